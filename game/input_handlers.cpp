@@ -1,0 +1,13 @@
+#include "application.h"
+#include "mouse_motion.h"
+
+void Application::on_window_close()
+{
+	quit = true;
+}
+
+void Application::on_mouse_move(const CL_InputEvent &event)
+{
+	if (gather_mouse_move(window->has_focus(), event.mouse_pos.x, event.mouse_pos.y, mouse_dx))
+		mouse.set_position(mouse_centre_x, mouse_centre_y);
+}
