@@ -9,10 +9,10 @@
 #include "paddle.h"
 #include "time_step.h"
 
-#include "broken_pipe.h"
-#include "message_box.h"
-#include "native_window.h"
-#include "system_font.h"
+#include "platform/broken_pipe.h"
+#include "platform/message_box.h"
+#include "platform/native_window.h"
+#include "platform/system_font.h"
 
 #include <ClanLib/core.h>
 #include <ClanLib/gl.h>
