@@ -1,0 +1,791 @@
+// The platform layers against a private X server: fonts drawn through the SDK, windows found and
+// centred, the warning box shown, owned and closed, and its stand-in when there is no display.
+
+#include "platform/broken_pipe.h"
+#include "platform/message_box.h"
+#include "platform/native_window.h"
+#include "platform/system_font.h"
+
+#include <ClanLib/core.h>
+#include <ClanLib/display.h>
+#include <ClanLib/GL/setupgl.h>
+#include <GL/gl.h>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <future>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Last: Xlib's macros (None, Bool, Status) clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <X11/extensions/XTest.h>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+	const int screen_width = 1280;
+	const int screen_height = 1024;
+	const auto server_start_timeout = 10s;
+	const auto server_stop_timeout = 5s;
+	const auto box_timeout = 10s;
+	const auto poll_interval = 20ms;
+
+	using clock_type = std::chrono::steady_clock;
+
+	// Waits for `pid` until `timeout`; a child still running then is killed, so none outlives its test.
+	bool wait_for_exit(pid_t pid, clock_type::duration timeout, int &status)
+	{
+		const auto deadline = clock_type::now() + timeout;
+		while (clock_type::now() < deadline)
+		{
+			if (waitpid(pid, &status, WNOHANG) == pid)
+				return true;
+			std::this_thread::sleep_for(poll_interval);
+		}
+		kill(pid, SIGKILL);
+		waitpid(pid, &status, 0);
+		return false;
+	}
+
+	// Reads what is there within `timeout`, stopping early once `until` shows up (or at end of file).
+	std::string read_from(int fd, clock_type::duration timeout, const std::string &until = std::string())
+	{
+		std::string text;
+		const auto deadline = clock_type::now() + timeout;
+		while (clock_type::now() < deadline && (until.empty() || text.find(until) == std::string::npos))
+		{
+			pollfd ready = {fd, POLLIN, 0};
+			if (poll(&ready, 1, 50) <= 0)
+				continue;
+			char chunk[256];
+			const ssize_t got = read(fd, chunk, sizeof(chunk));
+			if (got <= 0)
+				break;
+			text.append(chunk, got);
+		}
+		return text;
+	}
+
+	// Xvfb on a display number of its own choosing, reported through -displayfd.
+	class private_x_server
+	{
+	public:
+		bool start(std::string &problem)
+		{
+			int report[2];
+			if (pipe(report) != 0)
+				return problem = "no pipe for Xvfb", false;
+			pid = fork();
+			if (pid == 0)
+			{
+				close(report[0]);
+				// Gone with the test process even if that dies; its probing of busy displays is noise.
+				prctl(PR_SET_PDEATHSIG, SIGKILL);
+				const int quiet = open("/dev/null", O_WRONLY);
+				dup2(quiet, STDOUT_FILENO);
+				dup2(quiet, STDERR_FILENO);
+				const std::string fd = std::to_string(report[1]);
+				const std::string screen = std::to_string(screen_width) + "x" + std::to_string(screen_height) + "x24";
+				execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+					"-nolisten", "tcp", static_cast<char *>(nullptr));
+				_exit(127);
+			}
+			close(report[1]);
+			const std::string number = read_from(report[0], server_start_timeout, "\n");
+			close(report[0]);
+			if (number.find('\n') == std::string::npos)
+			{
+				stop();
+				return problem = "Xvfb reported no display within the time allowed", false;
+			}
+			name = ":" + number.substr(0, number.find('\n'));
+			use();
+			return true;
+		}
+
+		// Points this process, and the children it forks, at this server.
+		void use() const
+		{
+			setenv("DISPLAY", name.c_str(), 1);
+		}
+
+		void stop()
+		{
+			if (pid <= 0)
+				return;
+			kill(pid, SIGTERM);
+			int status;
+			wait_for_exit(pid, server_stop_timeout, status);
+			pid = -1;
+		}
+
+	private:
+		pid_t pid = -1;
+		std::string name;
+	};
+
+	struct display_closer { void operator()(Display *display) const { XCloseDisplay(display); } };
+	using display_ptr = std::unique_ptr<Display, display_closer>;
+
+	bool is_viewable(Display *display, Window window)
+	{
+		XWindowAttributes attributes;
+		auto previous = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+		const bool exists = XGetWindowAttributes(display, window, &attributes);
+		XSync(display, False);
+		XSetErrorHandler(previous);
+		return exists && attributes.map_state == IsViewable;
+	}
+
+	bool wait_until(const std::function<bool()> &condition, clock_type::duration timeout)
+	{
+		const auto deadline = clock_type::now() + timeout;
+		while (!condition())
+		{
+			if (clock_type::now() >= deadline)
+				return false;
+			std::this_thread::sleep_for(poll_interval);
+		}
+		return true;
+	}
+
+	struct screen_position { int x, y; };
+
+	screen_position position_on_screen(Display *display, Window window)
+	{
+		int x = 0, y = 0;
+		Window child;
+		XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+		return {x, y};
+	}
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fonts and the SDK's own window. The SDK keeps the GL context of its first window to share with
+// later ones, even past the server connection, so one server and one window serve every suite
+// below for the whole run; the test environment closes them at the end.
+
+class sdk_window_test : public ::testing::Test
+{
+protected:
+	static constexpr const char *window_title = "platform tests window";
+	static const int window_width = 480;
+	static const int window_height = 200;
+
+	static void SetUpTestSuite()
+	{
+		if (window)
+		{
+			server.use(); // another suite's server may have taken DISPLAY meanwhile
+			return;
+		}
+		if (!problem.empty())
+			return;
+		if (!server.start(problem))
+			return;
+		try
+		{
+			CL_SetupCore::init();
+			CL_SetupDisplay::init();
+			CL_SetupGL::init();
+			window = new CL_DisplayWindow(window_title, window_width, window_height);
+		}
+		catch (const CL_Error &error)
+		{
+			problem = "the SDK could not open a window: " + error.message;
+		}
+	}
+
+public:
+	static void close_window_and_server()
+	{
+		if (window)
+		{
+			delete window;
+			window = nullptr;
+			CL_SetupGL::deinit();
+			CL_SetupDisplay::deinit();
+			CL_SetupCore::deinit();
+		}
+		server.stop();
+	}
+
+protected:
+	void SetUp() override
+	{
+		ASSERT_NE(window, nullptr) << problem;
+	}
+
+	// Which pixels of the window are lit after drawing `text` in white on black at (x, y).
+	struct ink_map
+	{
+		std::vector<bool> lit;
+		bool at(int x, int y) const { return lit[y * window_width + x]; }
+		int count_in(int left, int top, int right, int bottom) const
+		{
+			int count = 0;
+			for (int y = top; y < bottom; ++y)
+				for (int x = left; x < right; ++x)
+					count += at(x, y);
+			return count;
+		}
+		// The lowest lit row in columns [left, right), -1 if none.
+		int lowest_row(int left, int right) const
+		{
+			for (int y = window_height - 1; y >= 0; --y)
+				for (int x = left; x < right; ++x)
+					if (at(x, y))
+						return y;
+			return -1;
+		}
+		int highest_row(int left, int right) const
+		{
+			for (int y = 0; y < window_height; ++y)
+				for (int x = left; x < right; ++x)
+					if (at(x, y))
+						return y;
+			return -1;
+		}
+	};
+
+	static ink_map draw_and_read(CL_Font &font, int x, int y, const std::string &text)
+	{
+		const int white_ish = 160;
+		CL_GraphicContext *gc = window->get_gc();
+		gc->clear(CL_Color(0, 0, 0));
+		font.draw(x, y, text);
+		CL_PixelBuffer pixels = gc->get_pixeldata(CL_Rect(0, 0, 0, 0), GL_BACK);
+
+		ink_map ink;
+		ink.lit.resize(window_width * window_height);
+		// The SDK reads GL_RGBA bytes and turns them top side up.
+		pixels.lock();
+		const unsigned char *data = static_cast<const unsigned char *>(pixels.get_data());
+		for (int row = 0; row < window_height; ++row)
+		{
+			const unsigned char *pixel = data + row * pixels.get_pitch();
+			for (int column = 0; column < window_width; ++column, pixel += 4)
+				ink.lit[row * window_width + column] =
+					pixel[0] > white_ish && pixel[1] > white_ish && pixel[2] > white_ish;
+		}
+		pixels.unlock();
+		return ink;
+	}
+
+	static private_x_server server;
+	static std::string problem;
+	static CL_DisplayWindow *window;
+};
+
+private_x_server sdk_window_test::server;
+std::string sdk_window_test::problem;
+CL_DisplayWindow *sdk_window_test::window = nullptr;
+
+struct sdk_window_closer : ::testing::Environment
+{
+	void TearDown() override { sdk_window_test::close_window_and_server(); }
+};
+::testing::Environment *const sdk_window_closing = ::testing::AddGlobalTestEnvironment(new sdk_window_closer);
+
+// The game's label: Verdana bold at 21 pixels. It must read on one line at a sensible size,
+// exactly where it was drawn.
+TEST_F(sdk_window_test, game_label_font_draws_its_text_where_asked)
+{
+	const int label_height = 21;
+	const int left = 40, top = 50;
+	const std::string label = "FPS: 0";
+	CL_Font font = make_system_font("verdana", label_height, 0, true, false, false, false);
+
+	EXPECT_NEAR(font.get_height(), label_height, 1);
+	const int label_width = font.get_width(label);
+	EXPECT_GE(label_width, 50);
+	EXPECT_LE(label_width, 90);
+
+	const ink_map ink = draw_and_read(font, left, top, label);
+	const int inside = ink.count_in(left, top, left + label_width, top + label_height);
+	EXPECT_GT(inside, label_width * label_height / 10) << "too little of the label is white";
+	EXPECT_EQ(ink.count_in(0, 0, window_width, window_height), inside) << "white pixels outside the label";
+
+	// Every letter of the label sits on the baseline, the short colon as well as the capitals;
+	// digits and round letters may dip a pixel under it.
+	int x = left;
+	const int f_bottom = ink.lowest_row(left, left + font.get_width('F'));
+	ASSERT_NE(f_bottom, -1);
+	EXPECT_GT(f_bottom, top + label_height / 2) << "baseline too high in the cell";
+	for (char letter : label)
+	{
+		const int letter_width = font.get_width(static_cast<unsigned char>(letter));
+		if (letter != ' ')
+		{
+			EXPECT_NEAR(ink.lowest_row(x, x + letter_width), f_bottom, 1) << "'" << letter << "' off the baseline";
+		}
+		x += letter_width;
+	}
+}
+
+struct typeface_case
+{
+	const char *typeface;
+	int height;
+	bool bold, italic;
+};
+
+// Printed as test names, so without spaces: "no-such-typeface-anywhere-30-bold-italic".
+std::ostream &operator<<(std::ostream &out, const typeface_case &wanted)
+{
+	std::string name = wanted.typeface;
+	std::replace(name.begin(), name.end(), ' ', '-');
+	return out << name << "-" << wanted.height << (wanted.bold ? "-bold" : "") << (wanted.italic ? "-italic" : "");
+}
+
+class typeface_test : public sdk_window_test, public ::testing::WithParamInterface<typeface_case>
+{
+};
+
+// Whatever the face and style, and also for a face that is not installed (the nearest one
+// stands in), the font is as tall as asked, with the proportions of a Windows font of that cell
+// height: capitals take about 60% of it, accents and descenders fit inside.
+TEST_P(typeface_test, font_fills_a_cell_of_the_asked_height)
+{
+	const typeface_case wanted = GetParam();
+	const int left = 10, top = 20;
+	CL_Font font = make_system_font(wanted.typeface, wanted.height, 0, wanted.bold, wanted.italic, false, false);
+	EXPECT_NEAR(font.get_height(), wanted.height, 1);
+
+	const ink_map capital = draw_and_read(font, left, top, "H");
+	const int h_right = left + font.get_width('H');
+	const double capital_share = (capital.lowest_row(left, h_right) - capital.highest_row(left, h_right) + 1)
+		/ static_cast<double>(wanted.height);
+	EXPECT_GE(capital_share, 0.5);
+	EXPECT_LE(capital_share, 0.68) << "sized by the em rather than by the cell";
+
+	const std::string sample = "\xc9gjy"; // É and three descenders, Latin-1 as the game's strings are
+	const ink_map ink = draw_and_read(font, left, top, sample);
+	const int right = left + font.get_width(sample);
+	const int highest = ink.highest_row(left, right);
+	const int lowest = ink.lowest_row(left, right);
+	ASSERT_NE(highest, -1) << "nothing drawn";
+	EXPECT_GE(highest, top);
+	EXPECT_LT(lowest, top + wanted.height);
+	EXPECT_GE(lowest - highest + 1, wanted.height * 3 / 4) << "glyphs far smaller than the cell";
+}
+
+INSTANTIATE_TEST_SUITE_P(faces, typeface_test, ::testing::Values(
+	typeface_case{"verdana", 21, true, false},
+	typeface_case{"Verdana", 12, false, false},
+	typeface_case{"DejaVu Sans", 40, false, true},
+	typeface_case{"no such typeface anywhere", 21, false, false},
+	typeface_case{"no such typeface anywhere", 30, true, true}));
+
+// A width asks for wider characters, as CreateFont's average width does.
+TEST_F(sdk_window_test, width_stretches_the_characters)
+{
+	const std::string label = "FPS: 0";
+	int previous = 0;
+	for (int width : {5, 10, 20})
+	{
+		const int label_width = make_system_font("verdana", 21, width, false, false, false, false).get_width(label);
+		EXPECT_GT(label_width, previous) << "at width " << width;
+		previous = label_width;
+	}
+	const int narrow = make_system_font("verdana", 21, 5, false, false, false, false).get_width(label);
+	EXPECT_GE(previous, narrow * 3) << "four times the width should give about four times the label";
+}
+
+struct line_case
+{
+	bool underline, strikeout;
+};
+
+std::ostream &operator<<(std::ostream &out, const line_case &wanted)
+{
+	if (!wanted.underline && !wanted.strikeout)
+		return out << "no-lines";
+	return out << (wanted.underline ? "underline" : "") << (wanted.underline && wanted.strikeout ? "+" : "")
+		<< (wanted.strikeout ? "strikeout" : "");
+}
+
+class line_test : public sdk_window_test, public ::testing::WithParamInterface<line_case>
+{
+};
+
+// Lines run through every glyph, spaces too: underline under the baseline, strikeout above it.
+TEST_P(line_test, lines_cross_the_space_between_words)
+{
+	const line_case wanted = GetParam();
+	const int height = 30, left = 10, top = 20;
+	CL_Font plain = make_system_font("DejaVu Sans", height, 0, false, false, false, false);
+	CL_Font lined_font = make_system_font("DejaVu Sans", height, 0, false, false, wanted.underline, wanted.strikeout);
+	const int h_width = plain.get_width('H');
+	const int space_left = left + h_width, space_right = space_left + plain.get_width(' ');
+
+	// The baseline comes from the plain H, so an underline cannot move it.
+	const int baseline = draw_and_read(plain, left, top, "H").lowest_row(left, left + h_width);
+	ASSERT_NE(baseline, -1);
+	const ink_map lined = draw_and_read(lined_font, left, top, "H H");
+	int below = 0, above = 0;
+	for (int y = top; y < top + height; ++y)
+		if (lined.count_in(space_left, y, space_right, y + 1) == space_right - space_left)
+			(y > baseline ? below : above)++;
+	EXPECT_EQ(below > 0, wanted.underline) << below << " fully lit rows under the baseline";
+	EXPECT_EQ(above > 0, wanted.strikeout) << above << " fully lit rows above the baseline";
+}
+
+INSTANTIATE_TEST_SUITE_P(lines, line_test, ::testing::Values(
+	line_case{false, false},
+	line_case{true, false},
+	line_case{false, true},
+	line_case{true, true}));
+
+TEST_F(sdk_window_test, impossible_height_is_an_sdk_error)
+{
+	EXPECT_THROW(make_system_font("verdana", 0, 0, false, false, false, false), CL_Error);
+}
+
+// With no font installed at all there is nothing to fall back on: an SDK error that says so.
+// Run as a fresh process, since fontconfig reads its configuration once per process.
+TEST(system_font_without_fonts, is_an_sdk_error_naming_the_typeface)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	const std::string empty_configuration = ::testing::TempDir() + "volbex_no_fonts.conf";
+	{
+		std::ofstream configuration(empty_configuration);
+		configuration << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+	}
+	setenv("FONTCONFIG_FILE", empty_configuration.c_str(), 1);
+	EXPECT_EXIT(
+		{
+			try
+			{
+				make_system_font("verdana", 21, 0, true, false, false, false);
+			}
+			catch (const CL_Error &error)
+			{
+				std::cerr << error.message << std::endl;
+				std::_Exit(0);
+			}
+			std::_Exit(1);
+		},
+		::testing::ExitedWithCode(0), "No usable font face found for typeface 'verdana'");
+	unsetenv("FONTCONFIG_FILE");
+	std::remove(empty_configuration.c_str());
+}
+
+// The SDK's window itself is found by its title and can be moved to the middle of the screen.
+TEST_F(sdk_window_test, finds_and_centres_the_sdk_window)
+{
+	const unsigned long native = find_native_window(window_title);
+	ASSERT_NE(native, 0u);
+	centre_native_window(native, window_width, window_height);
+
+	display_ptr display(XOpenDisplay(nullptr));
+	ASSERT_TRUE(display);
+	const screen_position position = position_on_screen(display.get(), native);
+	EXPECT_EQ(position.x, (screen_width - window_width) / 2);
+	EXPECT_EQ(position.y, (screen_height - window_height) / 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Plain X windows, made here, for finding and centring.
+
+class x_server_test : public ::testing::Test
+{
+protected:
+	static void SetUpTestSuite()
+	{
+		server_ready = server.start(problem);
+	}
+
+	static void TearDownTestSuite()
+	{
+		server.stop();
+	}
+
+	void SetUp() override
+	{
+		ASSERT_TRUE(server_ready) << problem;
+		display.reset(XOpenDisplay(nullptr));
+		ASSERT_TRUE(display) << "cannot connect to the private X server";
+	}
+
+	void TearDown() override
+	{
+		if (!display)
+			return;
+		for (Window window : made)
+			XDestroyWindow(display.get(), window);
+		XSync(display.get(), False);
+	}
+
+	// A mapped window under `parent` (the root when 0), titled when `title` is not empty.
+	Window make_window(const std::string &title, int width = 200, int height = 100, Window parent = 0)
+	{
+		Display *d = display.get();
+		const Window window = XCreateSimpleWindow(d, parent ? parent : DefaultRootWindow(d),
+			0, 0, width, height, 0, BlackPixel(d, DefaultScreen(d)), BlackPixel(d, DefaultScreen(d)));
+		if (!title.empty())
+			XStoreName(d, window, title.c_str());
+		XMapWindow(d, window);
+		XSync(d, False);
+		if (!parent)
+			made.push_back(window);
+		return window;
+	}
+
+	static private_x_server server;
+	static bool server_ready;
+	static std::string problem;
+	display_ptr display;
+	std::vector<Window> made;
+};
+
+private_x_server x_server_test::server;
+bool x_server_test::server_ready = false;
+std::string x_server_test::problem;
+
+TEST_F(x_server_test, finds_the_window_with_the_title_among_others)
+{
+	make_window("some other program");
+	const Window wanted = make_window("Tamsel Game");
+	make_window("");
+	EXPECT_EQ(find_native_window("Tamsel Game"), wanted);
+}
+
+// Window managers reparent top-level windows into frames of their own.
+TEST_F(x_server_test, finds_the_window_inside_a_window_manager_frame)
+{
+	const Window frame = make_window("", 300, 200);
+	const Window wanted = make_window("Tamsel Game", 300, 200, frame);
+	EXPECT_EQ(find_native_window("Tamsel Game"), wanted);
+}
+
+TEST_F(x_server_test, waits_for_a_window_that_appears_a_moment_later)
+{
+	Window late = 0;
+	std::promise<void> search_over;
+	std::thread maker([&late, done = search_over.get_future()] {
+		std::this_thread::sleep_for(300ms);
+		display_ptr other(XOpenDisplay(nullptr));
+		Display *d = other.get();
+		late = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 50, 50, 0, 0, 0);
+		XStoreName(d, late, "late window");
+		XMapWindow(d, late);
+		XSync(d, False);
+		// The window lives as long as its connection: keep it until the search is over.
+		done.wait_for(box_timeout);
+	});
+	const unsigned long found = find_native_window("late window");
+	search_over.set_value();
+	maker.join();
+	EXPECT_NE(found, 0u);
+	EXPECT_EQ(found, late);
+}
+
+TEST_F(x_server_test, gives_zero_when_no_window_has_the_title)
+{
+	make_window("Tamsel Game (old)");
+	EXPECT_EQ(find_native_window("Tamsel Game"), 0u);
+}
+
+struct window_size { int width, height; };
+
+std::ostream &operator<<(std::ostream &out, const window_size &size)
+{
+	return out << size.width << "x" << size.height;
+}
+
+class centring_test : public x_server_test, public ::testing::WithParamInterface<window_size>
+{
+};
+
+TEST_P(centring_test, client_area_ends_up_in_the_middle_of_the_screen)
+{
+	const window_size size = GetParam();
+	const Window window = make_window("centre me", size.width, size.height);
+	centre_native_window(window, size.width, size.height);
+
+	XSync(display.get(), False);
+	const screen_position position = position_on_screen(display.get(), window);
+	EXPECT_EQ(position.x, (screen_width - size.width) / 2);
+	EXPECT_EQ(position.y, (screen_height - size.height) / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(sizes, centring_test, ::testing::Values(
+	window_size{640, 480}, window_size{301, 199}, window_size{screen_width, screen_height}));
+
+// ---------------------------------------------------------------------------------------------
+// The warning box, always in a child process: GTK keeps its state, and the box must not hang a test.
+
+// A forked child running `body`, its standard error and a "returned" channel piped back. Whatever
+// way a test ends, the child is ended and reaped by its process id.
+class child_process
+{
+public:
+	explicit child_process(const std::function<void(int returns)> &body)
+	{
+		int error_pipe[2], returns_pipe[2];
+		if (pipe(error_pipe) != 0)
+			return;
+		if (pipe(returns_pipe) != 0)
+		{
+			close(error_pipe[0]);
+			close(error_pipe[1]);
+			return;
+		}
+		pid = fork();
+		if (pid == 0)
+		{
+			close(error_pipe[0]);
+			close(returns_pipe[0]);
+			dup2(error_pipe[1], STDERR_FILENO);
+			body(returns_pipe[1]);
+			_exit(0);
+		}
+		close(error_pipe[1]);
+		close(returns_pipe[1]);
+		error_output = error_pipe[0];
+		returns = returns_pipe[0];
+	}
+
+	~child_process()
+	{
+		if (running())
+		{
+			kill(pid, SIGKILL);
+			waitpid(pid, nullptr, 0);
+		}
+		if (error_output >= 0)
+			close(error_output);
+		if (returns >= 0)
+			close(returns);
+	}
+
+	bool started() const { return pid > 0; }
+	bool running() const { return started() && !reaped; }
+
+	// True if it ended by itself within `timeout`; otherwise it is killed.
+	bool finish(clock_type::duration timeout)
+	{
+		reaped = true;
+		return wait_for_exit(pid, timeout, status);
+	}
+
+	void end()
+	{
+		kill(pid, SIGKILL);
+		finish(box_timeout);
+	}
+
+	pid_t pid = -1;
+	int status = 0;
+	int error_output = -1; // the child's standard error
+	int returns = -1; // one byte each time show_warning_box returns
+
+private:
+	bool reaped = false;
+};
+
+TEST(warning_box_without_display, writes_caption_and_text_to_standard_error)
+{
+	child_process child([](int) {
+		unsetenv("DISPLAY");
+		show_warning_box(0, "Resource 'font' not found", "Volbex Exception Error");
+		show_warning_box(0, "second failure", "Second Caption");
+	});
+	ASSERT_TRUE(child.started());
+	const std::string errors = read_from(child.error_output, box_timeout);
+	ASSERT_TRUE(child.finish(box_timeout)) << "the box waited without a display";
+	EXPECT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0) << "child status " << child.status;
+	EXPECT_NE(errors.find("Volbex Exception Error: Resource 'font' not found\n"), std::string::npos) << errors;
+	EXPECT_NE(errors.find("Second Caption: second failure\n"), std::string::npos) << errors;
+}
+
+class warning_box_test : public x_server_test
+{
+};
+
+// Shown twice in a row, as a game may: each box is titled with its caption (Latin-1 too, as the
+// SDK's strings may be), owned by the game's window, closes on Return, and is gone from the
+// screen once the call returns.
+TEST_F(warning_box_test, shows_an_owned_box_that_closes_on_return)
+{
+	const Window owner = make_window("owner window", 640, 480);
+	const std::vector<std::string> captions = {"Volbex Exception Error", "Second Box \xc4rger"};
+	child_process child([owner, &captions](int returns) {
+		for (const std::string &caption : captions)
+		{
+			show_warning_box(owner, "Something failed", caption);
+			(void)!write(returns, "r", 1);
+		}
+		// Stay alive, so that a box still on screen would be seen; the test ends this process.
+		std::this_thread::sleep_for(box_timeout);
+	});
+	ASSERT_TRUE(child.started());
+
+	Display *d = display.get();
+	for (const std::string &caption : captions)
+	{
+		Window box = 0;
+		ASSERT_TRUE(wait_until([&] {
+			box = find_native_window(caption);
+			return box != 0 && is_viewable(d, box);
+		}, box_timeout)) << "no box titled '" << caption << "' showed";
+
+		Window transient_for = 0;
+		EXPECT_TRUE(XGetTransientForHint(d, box, &transient_for));
+		EXPECT_EQ(transient_for, owner);
+
+		XSetInputFocus(d, box, RevertToParent, CurrentTime);
+		const KeyCode return_key = XKeysymToKeycode(d, XK_Return);
+		XTestFakeKeyEvent(d, return_key, True, CurrentTime);
+		XTestFakeKeyEvent(d, return_key, False, CurrentTime);
+		XSync(d, False);
+
+		EXPECT_EQ(read_from(child.returns, box_timeout, "r"), "r") << "the box did not close on Return";
+		EXPECT_TRUE(wait_until([&] { return !is_viewable(d, box); }, 2s)) << "the box stayed on screen";
+	}
+
+	child.end();
+	const std::string errors = read_from(child.error_output, 1s);
+	for (const std::string &caption : captions)
+		EXPECT_NE(errors.find(caption + ": Something failed\n"), std::string::npos) << errors;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(broken_pipe, writing_into_a_closed_pipe_fails_instead_of_ending_the_process)
+{
+	child_process child([](int) {
+		ignore_broken_pipe();
+		int dead_end[2];
+		if (pipe(dead_end) != 0)
+			_exit(2);
+		close(dead_end[0]);
+		_exit(write(dead_end[1], "x", 1) == -1 && errno == EPIPE ? 0 : 1);
+	});
+	ASSERT_TRUE(child.started());
+	ASSERT_TRUE(child.finish(box_timeout));
+	ASSERT_TRUE(WIFEXITED(child.status)) << "ended by signal " << WTERMSIG(child.status);
+	EXPECT_EQ(WEXITSTATUS(child.status), 0);
+}
