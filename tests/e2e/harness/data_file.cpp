@@ -1,0 +1,224 @@
+#include "data_file.h"
+
+#include <zip.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+namespace
+{
+	// One element of resources.xml as found by the scanner below: enough to cut it out or replace it.
+	struct xml_element
+	{
+		std::string tag;
+		std::map<std::string, std::string> attributes;
+		std::string resource_id;     // section names and own name joined by '/'
+		size_t begin = 0, end = 0;   // the whole element, start tag to end of end tag
+		int depth = 0;
+	};
+
+	std::map<std::string, std::string> parse_attributes(const std::string &tag_text)
+	{
+		std::map<std::string, std::string> attributes;
+		size_t i = 0;
+		while (i < tag_text.size())
+		{
+			size_t eq = tag_text.find('=', i);
+			if (eq == std::string::npos)
+				break;
+			size_t name_end = eq;
+			while (name_end > i && isspace(static_cast<unsigned char>(tag_text[name_end - 1])))
+				--name_end;
+			size_t name_begin = name_end;
+			while (name_begin > i && !isspace(static_cast<unsigned char>(tag_text[name_begin - 1])))
+				--name_begin;
+			size_t quote = tag_text.find_first_of("\"'", eq);
+			if (quote == std::string::npos)
+				break;
+			size_t closing = tag_text.find(tag_text[quote], quote + 1);
+			if (closing == std::string::npos)
+				break;
+			attributes[tag_text.substr(name_begin, name_end - name_begin)] =
+				tag_text.substr(quote + 1, closing - quote - 1);
+			i = closing + 1;
+		}
+		return attributes;
+	}
+
+	// Every element, in document order of their start tags.
+	std::vector<xml_element> scan_elements(const std::string &xml)
+	{
+		std::vector<xml_element> done;
+		std::vector<xml_element> open;
+		size_t i = 0;
+		while ((i = xml.find('<', i)) != std::string::npos)
+		{
+			if (xml.compare(i, 4, "<!--") == 0)
+			{
+				i = xml.find("-->", i);
+				if (i == std::string::npos)
+					break;
+				continue;
+			}
+			if (xml.compare(i, 2, "<?") == 0 || xml.compare(i, 2, "<!") == 0)
+			{
+				i = xml.find('>', i);
+				if (i == std::string::npos)
+					break;
+				continue;
+			}
+			size_t close = xml.find('>', i);
+			if (close == std::string::npos)
+				throw std::runtime_error("resources.xml: unterminated tag");
+			if (xml[i + 1] == '/')
+			{
+				if (open.empty())
+					throw std::runtime_error("resources.xml: stray end tag");
+				xml_element element = open.back();
+				open.pop_back();
+				element.end = close + 1;
+				done.push_back(element);
+			}
+			else
+			{
+				xml_element element;
+				element.begin = i;
+				size_t name_end = xml.find_first_of(" \t\r\n/>", i + 1);
+				element.tag = xml.substr(i + 1, name_end - i - 1);
+				element.attributes = parse_attributes(xml.substr(name_end, close - name_end));
+				element.depth = static_cast<int>(open.size());
+				std::string path;
+				for (const auto &ancestor : open)
+					if (ancestor.tag == "section")
+						path += ancestor.attributes.count("name") ? ancestor.attributes.at("name") + "/" : "";
+				element.resource_id = path + (element.attributes.count("name") ? element.attributes.at("name") : "");
+				bool self_closing = xml[close - 1] == '/';
+				if (self_closing)
+				{
+					element.end = close + 1;
+					done.push_back(element);
+				}
+				else
+					open.push_back(element);
+			}
+			i = close + 1;
+		}
+		return done;
+	}
+
+	// The resource element (not a section) with this id; its parent is a section or the root.
+	xml_element find_resource(const std::string &xml, const std::string &resource_id)
+	{
+		for (const auto &element : scan_elements(xml))
+			if (element.tag != "section" && element.attributes.count("name") && element.resource_id == resource_id)
+				return element;
+		throw std::runtime_error("resources.xml has no resource '" + resource_id + "'");
+	}
+}
+
+std::string read_file(const std::string &path)
+{
+	std::ifstream in(path, std::ios::binary);
+	if (!in)
+		throw std::runtime_error("cannot read " + path);
+	std::ostringstream content;
+	content << in.rdbuf();
+	return content.str();
+}
+
+void write_file(const std::string &path, const std::string &content)
+{
+	std::ofstream out(path, std::ios::binary);
+	out << content;
+	if (!out)
+		throw std::runtime_error("cannot write " + path);
+}
+
+void copy_file(const std::string &from, const std::string &to)
+{
+	std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+}
+
+void write_zip(const std::string &zip_path, const std::vector<std::pair<std::string, std::string>> &entries)
+{
+	int error = 0;
+	zip_t *archive = zip_open(zip_path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+	if (!archive)
+		throw std::runtime_error("zip_open failed for " + zip_path);
+	for (const auto &[name, content] : entries)
+	{
+		// libzip reads the buffer at zip_close, so hand it a copy it frees itself.
+		void *copy = std::malloc(content.size() ? content.size() : 1);
+		std::memcpy(copy, content.data(), content.size());
+		zip_source_t *source = zip_source_buffer(archive, copy, content.size(), 1);
+		if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE) < 0)
+		{
+			if (source)
+				zip_source_free(source);
+			zip_discard(archive);
+			throw std::runtime_error("cannot add " + name + " to " + zip_path);
+		}
+	}
+	if (zip_close(archive) != 0)
+	{
+		std::string message = zip_strerror(archive);
+		zip_discard(archive);
+		throw std::runtime_error("zip_close failed for " + zip_path + ": " + message);
+	}
+}
+
+std::vector<std::pair<std::string, std::string>> media_entries(const std::string &media_dir)
+{
+	std::vector<std::pair<std::string, std::string>> entries;
+	for (const auto &entry : std::filesystem::recursive_directory_iterator(media_dir))
+	{
+		if (!entry.is_regular_file())
+			continue;
+		std::string name = std::filesystem::relative(entry.path(), media_dir).generic_string();
+		if (name == "resources.xml")
+			continue;
+		entries.emplace_back(name, read_file(entry.path().string()));
+	}
+	return entries;
+}
+
+void write_data_file(const std::string &zip_path, const std::string &media_dir, const std::string &resources_xml,
+	bool with_resources)
+{
+	auto entries = media_entries(media_dir);
+	if (with_resources)
+		entries.emplace_back("resources.xml", resources_xml);
+	write_zip(zip_path, entries);
+}
+
+std::string remove_resource(const std::string &resources_xml, const std::string &resource_id)
+{
+	xml_element element = find_resource(resources_xml, resource_id);
+	return resources_xml.substr(0, element.begin) + resources_xml.substr(element.end);
+}
+
+std::string replace_resource(const std::string &resources_xml, const std::string &resource_id,
+	const std::string &element)
+{
+	xml_element old = find_resource(resources_xml, resource_id);
+	return resources_xml.substr(0, old.begin) + element + resources_xml.substr(old.end);
+}
+
+std::string resource_attribute(const std::string &resources_xml, const std::string &resource_id,
+	const std::string &attribute)
+{
+	xml_element resource = find_resource(resources_xml, resource_id);
+	if (resource.attributes.count(attribute))
+		return resource.attributes.at(attribute);
+	for (const auto &element : scan_elements(resources_xml))
+		if (element.begin > resource.begin && element.end <= resource.end && element.attributes.count(attribute))
+			return element.attributes.at(attribute);
+	throw std::runtime_error("resource '" + resource_id + "' has no attribute " + attribute);
+}
