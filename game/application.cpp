@@ -12,6 +12,7 @@
 #include "platform/broken_pipe.h"
 #include "platform/message_box.h"
 #include "platform/native_window.h"
+#include "platform/png_reader.h"
 #include "platform/system_font.h"
 
 #include <ClanLib/core.h>
@@ -112,6 +113,7 @@ int Application::main(int, char **)
 	{
 		CL_SetupCore setup_core(false);
 		CL_SetupDisplay setup_display(false);
+		install_safe_png_reader();
 		CL_SetupGL setup_gl(false);
 		CL_SetupSound setup_sound(false);
 
