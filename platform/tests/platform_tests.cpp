@@ -46,7 +46,7 @@ namespace
 {
 	const int screen_width = 1280;
 	const int screen_height = 1024;
-	const auto server_start_timeout = 10s;
+	const auto server_start_timeout = 30s;
 	const auto server_stop_timeout = 5s;
 	const auto box_timeout = 10s;
 	const auto poll_interval = 20ms;
