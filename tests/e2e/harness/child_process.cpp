@@ -138,9 +138,14 @@ child_process::child_process(const process_options &options)
 			"could not start " + program_name + ": " + strerror(child_pid < 0 ? fork_error : exec_error));
 	}
 
-	out.fd = out_pipe[0];
+	if (options.stdout_reader_gone)
+		close(out_pipe[0]);
+	else
+	{
+		out.fd = out_pipe[0];
+		out.reader = std::thread([this] { read_stream(out); });
+	}
 	err.fd = err_pipe[0];
-	out.reader = std::thread([this] { read_stream(out); });
 	err.reader = std::thread([this] { read_stream(err); });
 }
 

@@ -32,6 +32,9 @@ struct process_options
 	// A descriptor of ours the child gets as `target_fd` (e.g. Xvfb's -displayfd); -1 for none.
 	int pass_fd = -1;
 	int target_fd = 3;
+	// The child's standard output is a pipe whose reading end is closed as soon as the child has
+	// started: every write it makes there fails (EPIPE, and SIGPIPE unless it ignores that).
+	bool stdout_reader_gone = false;
 };
 
 class child_process

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -172,6 +173,87 @@ void write_zip(const std::string &zip_path, const std::vector<std::pair<std::str
 		zip_discard(archive);
 		throw std::runtime_error("zip_close failed for " + zip_path + ": " + message);
 	}
+}
+
+void write_deflated_zip(const std::string &zip_path, const std::vector<std::pair<std::string, std::string>> &entries)
+{
+	write_zip(zip_path, entries);
+	// Changing an entry's method makes libzip recompress it when the archive is closed.
+	int error = 0;
+	zip_t *archive = zip_open(zip_path.c_str(), 0, &error);
+	if (!archive)
+		throw std::runtime_error("zip_open failed for " + zip_path);
+	const zip_int64_t count = zip_get_num_entries(archive, 0);
+	for (zip_int64_t index = 0; index < count; ++index)
+		if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) < 0)
+		{
+			zip_discard(archive);
+			throw std::runtime_error("cannot deflate the entries of " + zip_path);
+		}
+	if (zip_close(archive) != 0)
+	{
+		std::string message = zip_strerror(archive);
+		zip_discard(archive);
+		throw std::runtime_error("zip_close failed for " + zip_path + ": " + message);
+	}
+}
+
+namespace
+{
+	const char end_record_signature[] = "PK\x05\x06";
+	const uint32_t central_record_signature = 0x02014b50;
+	const uint32_t local_header_signature = 0x04034b50;
+	const size_t end_record_size = 22;
+	const size_t central_record_size = 46;
+	const size_t local_header_size = 30;
+
+	uint32_t little_endian(const std::string &bytes, size_t at, size_t count)
+	{
+		if (at + count > bytes.size())
+			throw std::runtime_error("zip: a field lies past the end of the bytes");
+		uint32_t value = 0;
+		for (size_t i = count; i-- > 0;)
+			value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+		return value;
+	}
+}
+
+zip_layout find_zip_layout(const std::string &zip_bytes)
+{
+	zip_layout layout;
+	layout.end_record = zip_bytes.rfind(std::string(end_record_signature, 4));
+	if (layout.end_record == std::string::npos || layout.end_record + end_record_size > zip_bytes.size())
+		throw std::runtime_error("zip: no end of central directory record");
+	layout.central_directory = little_endian(zip_bytes, layout.end_record + 16, 4);
+	return layout;
+}
+
+zip_entry_data find_zip_entry_data(const std::string &zip_bytes, const std::string &name)
+{
+	const zip_layout layout = find_zip_layout(zip_bytes);
+	const size_t entry_count = little_endian(zip_bytes, layout.end_record + 10, 2);
+	size_t record = layout.central_directory;
+	for (size_t i = 0; i < entry_count; ++i)
+	{
+		if (little_endian(zip_bytes, record, 4) != central_record_signature)
+			throw std::runtime_error("zip: damaged central directory");
+		const int method = static_cast<int>(little_endian(zip_bytes, record + 10, 2));
+		const size_t compressed_size = little_endian(zip_bytes, record + 20, 4);
+		const size_t name_length = little_endian(zip_bytes, record + 28, 2);
+		const size_t extra_length = little_endian(zip_bytes, record + 30, 2);
+		const size_t comment_length = little_endian(zip_bytes, record + 32, 2);
+		const size_t local_header = little_endian(zip_bytes, record + 42, 4);
+		if (zip_bytes.compare(record + central_record_size, name_length, name) == 0 && name_length == name.size())
+		{
+			if (little_endian(zip_bytes, local_header, 4) != local_header_signature)
+				throw std::runtime_error("zip: damaged local header of " + name);
+			const size_t data = local_header + local_header_size + little_endian(zip_bytes, local_header + 26, 2) +
+				little_endian(zip_bytes, local_header + 28, 2);
+			return {data, compressed_size, method};
+		}
+		record += central_record_size + name_length + extra_length + comment_length;
+	}
+	throw std::runtime_error("zip: no entry " + name);
 }
 
 std::vector<std::pair<std::string, std::string>> media_entries(const std::string &media_dir)

@@ -12,6 +12,26 @@ void copy_file(const std::string &from, const std::string &to);
 
 // Zips `entries` (name in the archive, content) into `zip_path`; throws on failure.
 void write_zip(const std::string &zip_path, const std::vector<std::pair<std::string, std::string>> &entries);
+// As write_zip, but every entry deflated, also where that makes it no smaller (write_zip lets
+// libzip store those), as the generator packs sounds and outlines: the SDK's reader of a stored
+// entry goes wrong after a seek, so a damaged sound must reach it deflated to fail as it would.
+void write_deflated_zip(const std::string &zip_path, const std::vector<std::pair<std::string, std::string>> &entries);
+
+// Where the parts of a zip lie among its bytes, for damaging them on purpose. Both throw when the
+// bytes are not such a zip (no end record, or no entry of that name).
+struct zip_layout
+{
+	size_t central_directory = 0;  // offset of its first record
+	size_t end_record = 0;         // offset of the end of central directory record
+};
+zip_layout find_zip_layout(const std::string &zip_bytes);
+struct zip_entry_data
+{
+	size_t offset = 0;  // of the data as stored (compressed, if it is)
+	size_t length = 0;
+	int method = 0;     // 0 stored, 8 deflated
+};
+zip_entry_data find_zip_entry_data(const std::string &zip_bytes, const std::string &name);
 
 // Every regular file of `media_dir` as an archive entry, resources.xml left out.
 std::vector<std::pair<std::string, std::string>> media_entries(const std::string &media_dir);

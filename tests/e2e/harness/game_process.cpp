@@ -36,7 +36,6 @@ game_process::game_process(const game_options &options)
 	write_file(client_config, no_autospawn_config);
 
 	std::vector<std::string> environment = {
-		"DISPLAY=" + options.display,
 		"HOME=" + home.path(),
 		"PATH=/usr/bin:/bin",
 		"XDG_RUNTIME_DIR=" + runtime_dir,
@@ -46,6 +45,8 @@ game_process::game_process(const game_options &options)
 		"NO_AT_BRIDGE=1",
 		"GSETTINGS_BACKEND=memory",
 	};
+	if (!options.display.empty())
+		environment.push_back("DISPLAY=" + options.display);
 	if (options.pulse_server)
 		environment.push_back("PULSE_SERVER=" + *options.pulse_server);
 	else
@@ -61,9 +62,11 @@ game_process::game_process(const game_options &options)
 	environment.insert(environment.end(), options.extra_environment.begin(), options.extra_environment.end());
 
 	process_options spawn;
-	spawn.argv = {options.binary};
+	spawn.argv = options.wrapper;
+	spawn.argv.push_back(options.binary);
 	spawn.environment = environment;
 	spawn.working_dir = work.path();
+	spawn.stdout_reader_gone = options.stdout_reader_gone;
 	game = std::make_unique<child_process>(spawn);
 }
 

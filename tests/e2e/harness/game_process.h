@@ -21,7 +21,7 @@ enum class data_file_kind
 struct game_options
 {
 	std::string binary;       // the game executable
-	std::string display;      // ":N"
+	std::string display;      // ":N"; empty: no DISPLAY in the environment at all
 	data_file_kind data = data_file_kind::copy;
 	std::string data_file;    // for data_file_kind::copy
 	// "unix:/path/to/socket" of a sound server to use; unset: none is reachable.
@@ -30,6 +30,10 @@ struct game_options
 	// device sent to it.
 	std::string asoundrc;
 	std::vector<std::string> extra_environment;
+	// Run the game through this command (e.g. valgrind and its options); empty: directly.
+	std::vector<std::string> wrapper;
+	// Standard output goes to a pipe nobody reads: its reading end is closed at once.
+	bool stdout_reader_gone = false;
 };
 
 // ALSA's default device sent to PulseAudio (an .asoundrc).

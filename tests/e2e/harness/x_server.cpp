@@ -11,7 +11,7 @@
 namespace
 {
 	const int display_fd_in_child = 3;
-	const auto start_timeout = std::chrono::seconds(15);
+	const auto start_timeout = std::chrono::seconds(30);
 
 	int log_x_error(Display *display, XErrorEvent *error)
 	{
