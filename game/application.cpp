@@ -14,6 +14,7 @@
 #include "platform/native_window.h"
 #include "platform/png_reader.h"
 #include "platform/system_font.h"
+#include "platform/wav_reader.h"
 
 #include <ClanLib/core.h>
 #include <ClanLib/gl.h>
@@ -116,6 +117,7 @@ int Application::main(int, char **)
 		install_safe_png_reader();
 		CL_SetupGL setup_gl(false);
 		CL_SetupSound setup_sound(false);
+		install_safe_wav_reader();
 
 		CL_SoundOutput sound_output(mixing_rate);
 

@@ -1,0 +1,90 @@
+#include "platform/wav_reader.h"
+
+#include <ClanLib/core.h>
+#include <ClanLib/sound.h>
+#include <ClanLib/Sound/SoundProviders/soundprovider_type.h>
+#include <ClanLib/Sound/SoundProviders/soundprovider_wave.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The one layout the SDK reads: RIFF, WAVE, a 16-byte "fmt " chunk, then "data" at byte 36.
+const size_t wav_header_bytes = 44;
+
+uint32_t little_endian(const std::vector<unsigned char> &bytes, size_t at, int size)
+{
+	uint32_t value = 0;
+	for (int i = size - 1; i >= 0; --i)
+		value = (value << 8) | bytes[at + i];
+	return value;
+}
+
+// Why the SDK could not read this sound, or empty when it can.
+std::string header_fault(const std::vector<unsigned char> &bytes)
+{
+	if (bytes.size() < wav_header_bytes)
+		return "the file is shorter than its header";
+	if (std::memcmp(&bytes[0], "RIFF", 4) != 0 || std::memcmp(&bytes[8], "WAVEfmt ", 8) != 0)
+		return "not a RIFF WAVE file";
+	if (std::memcmp(&bytes[36], "data", 4) != 0)
+		return "no data chunk where it belongs";
+
+	const uint32_t channels = little_endian(bytes, 22, 2);
+	const uint32_t sample_rate = little_endian(bytes, 24, 4);
+	const uint32_t byte_rate = little_endian(bytes, 28, 4);
+	const int32_t data_size = static_cast<int32_t>(little_endian(bytes, 40, 4));
+	if (channels == 0)
+		return "no channels";
+	if (sample_rate == 0)
+		return "a sample rate of 0";
+	if (byte_rate / sample_rate == 0)
+		return "less than one byte per sample";
+	if (data_size < 0 || static_cast<size_t>(data_size) > bytes.size() - wav_header_bytes)
+		return "a data size beyond the end of the file";
+	return "";
+}
+
+std::vector<unsigned char> read_whole_source(CL_InputSourceProvider *provider, const std::string &filename)
+{
+	std::unique_ptr<CL_InputSource> source(provider->open_source(filename));
+	std::vector<unsigned char> bytes(static_cast<size_t>(source->size() > 0 ? source->size() : 0));
+	const int got = bytes.empty() ? 0 : source->read(bytes.data(), static_cast<int>(bytes.size()));
+	bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+	return bytes;
+}
+
+class Safe_Wav_Type : public CL_SoundProviderType
+{
+public:
+	Safe_Wav_Type() : CL_SoundProviderType("wav") {}
+
+	CL_SoundProvider *load(const std::string &filename, CL_InputSourceProvider *provider, bool streamed) override
+	{
+		std::unique_ptr<CL_InputSourceProvider> own_provider;
+		if (!provider)
+		{
+			own_provider.reset(CL_InputSourceProvider::create_file_provider("."));
+			provider = own_provider.get();
+		}
+		const std::string fault = header_fault(read_whole_source(provider, filename));
+		if (!fault.empty())
+			throw CL_Error("Could not read the sound '" + filename + "': " + fault);
+		return new CL_SoundProvider_Wave(filename, provider, streamed);
+	}
+};
+
+// Kept for the whole process: the SDK's type table points at it until the very end.
+Safe_Wav_Type *safe_wav_type = nullptr;
+
+} // namespace
+
+void install_safe_wav_reader()
+{
+	delete safe_wav_type;
+	safe_wav_type = new Safe_Wav_Type;
+}
