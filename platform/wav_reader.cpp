@@ -6,7 +6,6 @@
 #include <ClanLib/Sound/SoundProviders/soundprovider_wave.h>
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,15 +23,12 @@ uint32_t little_endian(const std::vector<unsigned char> &bytes, size_t at, int s
 	return value;
 }
 
-// Why the SDK could not read this sound, or empty when it can.
+// What in the header would crash the SDK's reader, or empty when it is safe to hand over. A
+// short file or a wrong chunk name the SDK reports itself, with its own words.
 std::string header_fault(const std::vector<unsigned char> &bytes)
 {
 	if (bytes.size() < wav_header_bytes)
-		return "the file is shorter than its header";
-	if (std::memcmp(&bytes[0], "RIFF", 4) != 0 || std::memcmp(&bytes[8], "WAVEfmt ", 8) != 0)
-		return "not a RIFF WAVE file";
-	if (std::memcmp(&bytes[36], "data", 4) != 0)
-		return "no data chunk where it belongs";
+		return "";
 
 	const uint32_t channels = little_endian(bytes, 22, 2);
 	const uint32_t sample_rate = little_endian(bytes, 24, 4);
