@@ -13,7 +13,7 @@ packages=(
   # the data file generator
   libzip-dev libpng-dev zlib1g-dev
   # tests: a private X server, a private sound server and the ALSA bridge to it
-  libgtest-dev xvfb x11-utils pulseaudio pulseaudio-utils libasound2-plugins
+  libgtest-dev xvfb x11-utils pulseaudio pulseaudio-utils libasound2-plugins valgrind
 )
 
 missing=()
