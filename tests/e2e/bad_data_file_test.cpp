@@ -11,7 +11,6 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -35,9 +34,6 @@ namespace
 		const char *message;
 		// Only the start of the message is ours to know (the rest is the decoder's own words).
 		bool message_is_prefix = false;
-		// Set while the SDK's own code crashes on this file: the signal that ends the game. The
-		// case is skipped as long as it does, and checked in full once the game guards against it.
-		int sdk_crash_signal = 0;
 	};
 
 	void use_file(const temp_dir &scratch, game_options &options, const std::string &name)
@@ -257,27 +253,30 @@ namespace
 				 [](std::string &outline) { outline.replace(0, 4, "PNG!"); });
 		 }, "File is not a collision outline file: 'aliencollision.out'"},
 		// The SDK's WAV reader (CL_SoundProvider_Wave) divides by these header fields and allocates
-		// the data size unchecked: a division by zero, or an uncaught std::bad_alloc.
+		// the data size unchecked (a division by zero, an uncaught std::bad_alloc): the game checks
+		// the header first.
 		{"bump_sound_with_zero_sample_rate", [](const temp_dir &scratch, game_options &options) {
 			 use_data_file_with_media(scratch, options, "bumpsound.wav",
 				 [](std::string &wav) { set_wav_field(wav, wav_header::sample_rate, 4, 0); });
-		 }, "Could not read the sound 'bumpsound.wav': ", true,
-			SIGFPE},
+		 }, "Could not read the sound 'bumpsound.wav': a sample rate of 0"},
 		{"bump_sound_with_zero_byte_rate", [](const temp_dir &scratch, game_options &options) {
 			 use_data_file_with_media(scratch, options, "bumpsound.wav",
 				 [](std::string &wav) { set_wav_field(wav, wav_header::byte_rate, 4, 0); });
-		 }, "Could not read the sound 'bumpsound.wav': ", true,
-			SIGFPE},
+		 }, "Could not read the sound 'bumpsound.wav': less than one byte per sample"},
 		{"bump_sound_with_zero_channels", [](const temp_dir &scratch, game_options &options) {
 			 use_data_file_with_media(scratch, options, "bumpsound.wav",
 				 [](std::string &wav) { set_wav_field(wav, wav_header::channels, 2, 0); });
-		 }, "Could not read the sound 'bumpsound.wav': ", true,
-			SIGFPE},
+		 }, "Could not read the sound 'bumpsound.wav': no channels"},
 		{"bump_sound_with_negative_data_size", [](const temp_dir &scratch, game_options &options) {
 			 use_data_file_with_media(scratch, options, "bumpsound.wav",
 				 [](std::string &wav) { set_wav_field(wav, wav_header::data_size, 4, 0xffffffff); });
-		 }, "Could not read the sound 'bumpsound.wav': ", true,
-			SIGABRT},
+		 }, "Could not read the sound 'bumpsound.wav': a data size beyond the end of the file"},
+		// The SDK would read what there is and play the rest of its buffer as it finds it.
+		{"bump_sound_with_data_size_past_its_end", [](const temp_dir &scratch, game_options &options) {
+			 use_data_file_with_media(scratch, options, "bumpsound.wav", [](std::string &wav) {
+				 set_wav_field(wav, wav_header::data_size, 4, static_cast<uint32_t>(wav.size()));
+			 });
+		 }, "Could not read the sound 'bumpsound.wav': a data size beyond the end of the file"},
 	};
 
 	// Names the case in test listings (gtest would otherwise print its bytes).
@@ -318,12 +317,6 @@ TEST_P(bad_data_file_test, shows_the_sdk_message_in_the_box_and_exits_cleanly_on
 		std::string(game_window_facts::error_box_title) + ": " + message + (GetParam().message_is_prefix ? "" : "\n");
 
 	auto box = wait_for_box_or_exit(session);
-	if (!box && GetParam().sdk_crash_signal)
-	{
-		auto status = session.game().process().status();
-		if (status && !status->exited && status->signal == GetParam().sdk_crash_signal)
-			GTEST_SKIP() << "the SDK's own code still ends the game on this file: " << status->describe();
-	}
 	ASSERT_TRUE(box) << "no \"" << game_window_facts::error_box_title << "\" box\n" << session.report();
 	EXPECT_TRUE(session.game().process().wait_for_stderr(
 		[&](const std::string &err) { return err.find(box_line) != std::string::npos; }, std::chrono::seconds(2)))

@@ -1,10 +1,12 @@
 // Four minutes of play at full speed: the aliens sink out of the field, after which nothing can
-// hit them, and the game's memory stays flat all the while.
+// hit them, and the game's memory stays flat all the while. With sound, as a player has it: with
+// no sound device the SDK never mixes, so every sound played stays queued and memory grows.
 
 #include <gtest/gtest.h>
 
 #include "game_output.h"
 #include "game_session.h"
+#include "sound_server.h"
 
 #include <X11/keysym.h>
 
@@ -13,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -26,7 +29,9 @@ namespace
 	const char marker_text[] = "M";
 
 	const auto memory_sample_gap = std::chrono::seconds(3);
-	const auto memory_settle = std::chrono::seconds(15);
+	// The first seconds of play fill the driver's and the sound client's caches (a step of about
+	// 1 MB has come as late as 21 s on a busy machine); from then on a leak is what grows.
+	const auto memory_settle = std::chrono::seconds(30);
 	const long memory_spread_limit_kb = 1024;
 
 	// The aliens are bright green (with teal tentacles); the field is dark blue and purple.
@@ -50,40 +55,49 @@ namespace
 		return count;
 	}
 
-	// The process's resident set (VmRSS) in kB, or nothing once it has gone.
-	std::optional<long> resident_kb(pid_t pid)
-	{
-		std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-		std::string line;
-		while (std::getline(status, line))
-			if (line.rfind("VmRSS:", 0) == 0)
-			{
-				std::istringstream fields(line.substr(6));
-				long kb = 0;
-				if (fields >> kb)
-					return kb;
-			}
-		return std::nullopt;
-	}
-
 	struct memory_sample
 	{
-		double seconds;
-		long kb;
+		double seconds = 0;
+		long kb = 0;                         // VmRSS: what is judged
+		long anon_kb = 0, file_kb = 0, shmem_kb = 0;  // its parts, to tell a leak from mappings
 	};
+
+	// The process's resident set from /proc/<pid>/status, or nothing once it has gone.
+	std::optional<memory_sample> sample_memory(pid_t pid, double seconds)
+	{
+		std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+		memory_sample sample;
+		sample.seconds = seconds;
+		bool found = false;
+		const std::pair<const char *, long *> fields[] = {{"VmRSS:", &sample.kb}, {"RssAnon:", &sample.anon_kb},
+			{"RssFile:", &sample.file_kb}, {"RssShmem:", &sample.shmem_kb}};
+		std::string line;
+		while (std::getline(status, line))
+			for (const auto &[name, value] : fields)
+				if (line.rfind(name, 0) == 0)
+				{
+					std::istringstream(line.substr(std::string(name).size())) >> *value;
+					found = found || value == &sample.kb;
+				}
+		if (!found)
+			return std::nullopt;
+		return sample;
+	}
 
 	std::string describe(const std::vector<memory_sample> &samples)
 	{
 		std::ostringstream text;
 		for (const auto &sample : samples)
-			text << "  " << sample.seconds << " s: " << sample.kb << " kB\n";
+			text << "  " << sample.seconds << " s: " << sample.kb << " kB (anonymous " << sample.anon_kb << ", files "
+				 << sample.file_kb << ", shared " << sample.shmem_kb << ")\n";
 		return text.str();
 	}
 }
 
 TEST(long_play_test, aliens_sink_out_of_reach_and_memory_stays_flat)
 {
-	game_session session;
+	sound_server sound;
+	game_session session([&](game_options &options) { options.pulse_server = sound.pulse_server(); });
 	auto window = session.wait_for_first_frame();
 	ASSERT_TRUE(window) << session.report();
 	const auto start = std::chrono::steady_clock::now();
@@ -107,9 +121,9 @@ TEST(long_play_test, aliens_sink_out_of_reach_and_memory_stays_flat)
 		}
 		if (now - start >= play_time)
 			break;
-		auto kb = resident_kb(session.game().pid());
-		ASSERT_TRUE(kb && session.game().process().running()) << "the game ended during play\n" << session.report();
-		samples.push_back({std::chrono::duration<double>(now - start).count(), *kb});
+		auto sample = sample_memory(session.game().pid(), std::chrono::duration<double>(now - start).count());
+		ASSERT_TRUE(sample && session.game().process().running()) << "the game ended during play\n" << session.report();
+		samples.push_back(*sample);
 
 		auto wake = std::min(now + memory_sample_gap, start + play_time);
 		if (!marker_sent)
