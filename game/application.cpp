@@ -58,6 +58,17 @@ Application::~Application()
 {
 }
 
+// A sprite made from a resource unloads that resource when it goes, and the resource lives
+// inside the manager: the aliens' sprites must go before the manager, not at process exit.
+struct Alien_Sprites_Release
+{
+	~Alien_Sprites_Release()
+	{
+		for (Alien &alien : aliens)
+			alien.sprite = CL_Sprite();
+	}
+};
+
 static void build_alien_grid(CL_ResourceManager &resources)
 {
 	for (int i = 0; i < alien_count; ++i)
@@ -134,6 +145,7 @@ int Application::main(int, char **)
 		// The resource manager takes the archive over and releases it itself.
 		CL_Zip_Archive *archive = new CL_Zip_Archive(data_file_name);
 		CL_ResourceManager resources(description_name, archive, true);
+		Alien_Sprites_Release alien_sprites_release;
 
 		CL_Sprite paddle("Game/paddle1", &resources);
 		CL_Surface background("Game/bgsurface", &resources);
