@@ -1,6 +1,11 @@
 // Four minutes of play at full speed: the aliens sink out of the field, after which nothing can
-// hit them, and the game's memory stays flat all the while. With sound, as a player has it: with
-// no sound device the SDK never mixes, so every sound played stays queued and memory grows.
+// hit them, and the game's memory stays flat all the while.
+//
+// With sound, as a player has it: with no sound device the SDK never mixes, so every sound played
+// stays queued and memory grows. And drawn by Mesa's softpipe: llvmpipe's compiled code grows in
+// steps of about 1 MB whenever a drawing state turns up for the first time (the first red tint of
+// a hit, say), at moments set by the play; softpipe compiles nothing, so what grows is the game's.
+// It draws some 30 frames a second instead of some 300, which the game's time steps absorb.
 
 #include <gtest/gtest.h>
 
@@ -29,9 +34,8 @@ namespace
 	const char marker_text[] = "M";
 
 	const auto memory_sample_gap = std::chrono::seconds(3);
-	// The first seconds of play fill the driver's and the sound client's caches (a step of about
-	// 1 MB has come as late as 21 s on a busy machine); from then on a leak is what grows.
-	const auto memory_settle = std::chrono::seconds(30);
+	// The first seconds of play fill the driver's and the sound client's caches.
+	const auto memory_settle = std::chrono::seconds(15);
 	const long memory_spread_limit_kb = 1024;
 
 	// The aliens are bright green (with teal tentacles); the field is dark blue and purple.
@@ -97,7 +101,10 @@ namespace
 TEST(long_play_test, aliens_sink_out_of_reach_and_memory_stays_flat)
 {
 	sound_server sound;
-	game_session session([&](game_options &options) { options.pulse_server = sound.pulse_server(); });
+	game_session session([&](game_options &options) {
+		options.pulse_server = sound.pulse_server();
+		options.extra_environment.push_back("GALLIUM_DRIVER=softpipe");
+	});
 	auto window = session.wait_for_first_frame();
 	ASSERT_TRUE(window) << session.report();
 	const auto start = std::chrono::steady_clock::now();
