@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 
@@ -342,3 +343,24 @@ TEST_P(bad_data_file_test, shows_the_sdk_message_in_the_box_and_exits_cleanly_on
 
 INSTANTIATE_TEST_SUITE_P(, bad_data_file_test, ::testing::ValuesIn(bad_data_cases),
 	[](const ::testing::TestParamInfo<bad_data_case> &info) { return std::string(info.param.name); });
+
+// The box is a module beside the game; a game copied away from it still says what went wrong,
+// says why there is no box, and ends instead of waiting for an answer nobody can give.
+TEST(bad_data_file_without_box_module, reports_on_standard_error_and_exits_cleanly)
+{
+	temp_dir scratch;
+	const std::string lone_binary = scratch.file("volbex");
+	std::filesystem::copy_file(game_paths::binary, lone_binary);
+	game_session session([&](game_options &options) {
+		options.binary = lone_binary;
+		options.data = data_file_kind::none;
+	});
+
+	exit_status status = session.wait_for_exit();
+	EXPECT_TRUE(status.success()) << status.describe() << "\n" << session.report();
+	const std::string errors = session.game().stderr_text();
+	const std::string box_line = std::string(game_window_facts::error_box_title) + ": Could not open file: " +
+		session.game().data_file_path() + "\n";
+	EXPECT_NE(errors.find(box_line), std::string::npos) << session.report();
+	EXPECT_NE(errors.find("No warning box: "), std::string::npos) << session.report();
+}
