@@ -1,4 +1,5 @@
 #include "platform/png_reader.h"
+#include "platform/input_source_bytes.h"
 
 #include <ClanLib/core.h>
 #include <ClanLib/display.h>
@@ -38,15 +39,6 @@ void on_png_error(png_structp png, png_const_charp message)
 
 void on_png_warning(png_structp, png_const_charp)
 {
-}
-
-std::vector<unsigned char> read_whole_source(CL_InputSourceProvider *provider, const std::string &filename)
-{
-	std::unique_ptr<CL_InputSource> source(provider->open_source(filename));
-	std::vector<unsigned char> bytes(static_cast<size_t>(source->size() > 0 ? source->size() : 0));
-	const int got = bytes.empty() ? 0 : source->read(bytes.data(), static_cast<int>(bytes.size()));
-	bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
-	return bytes;
 }
 
 // Decodes any PNG into 8-bit RGBA rows. Returns false with `error` set when libpng gives up.

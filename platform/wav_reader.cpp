@@ -1,4 +1,5 @@
 #include "platform/wav_reader.h"
+#include "platform/input_source_bytes.h"
 
 #include <ClanLib/core.h>
 #include <ClanLib/sound.h>
@@ -43,15 +44,6 @@ std::string header_fault(const std::vector<unsigned char> &bytes)
 	if (data_size < 0 || static_cast<size_t>(data_size) > bytes.size() - wav_header_bytes)
 		return "a data size beyond the end of the file";
 	return "";
-}
-
-std::vector<unsigned char> read_whole_source(CL_InputSourceProvider *provider, const std::string &filename)
-{
-	std::unique_ptr<CL_InputSource> source(provider->open_source(filename));
-	std::vector<unsigned char> bytes(static_cast<size_t>(source->size() > 0 ? source->size() : 0));
-	const int got = bytes.empty() ? 0 : source->read(bytes.data(), static_cast<int>(bytes.size()));
-	bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
-	return bytes;
 }
 
 class Safe_Wav_Type : public CL_SoundProviderType

@@ -1,0 +1,12 @@
+#include "platform/input_source_bytes.h"
+
+#include <memory>
+
+std::vector<unsigned char> read_whole_source(CL_InputSourceProvider *provider, const std::string &filename)
+{
+	std::unique_ptr<CL_InputSource> source(provider->open_source(filename));
+	std::vector<unsigned char> bytes(static_cast<size_t>(source->size() > 0 ? source->size() : 0));
+	const int got = bytes.empty() ? 0 : source->read(bytes.data(), static_cast<int>(bytes.size()));
+	bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+	return bytes;
+}
