@@ -49,7 +49,7 @@ static void print_usage(std::ostream &out)
 		<< ")\n"
 		   "  --cpus N       keep Xvfb and both programs on the first N processors, as on a smaller machine\n"
 		   "  --render-threads N   rasterizer threads of the software renderer (LP_NUM_THREADS) for\n"
-		   "                 both programs; 0 draws in the program's own thread, which varies least\n"
+		   "                 both programs; 0 draws in the program's own thread\n"
 		   "  --nice N       niceness of Xvfb and both programs; below 0 (as root) keeps other work on a\n"
 		   "                 shared machine from moving the figures as much\n"
 		   "  --game, --reference, --data, --counter   other builds of the programs, the data file or\n"
