@@ -10,7 +10,6 @@
 
 #include <csetjmp>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,12 +101,6 @@ public:
 
 	CL_PixelBuffer load(const std::string &filename, CL_InputSourceProvider *provider) override
 	{
-		std::unique_ptr<CL_InputSourceProvider> own_provider;
-		if (!provider)
-		{
-			own_provider.reset(CL_InputSourceProvider::create_file_provider("."));
-			provider = own_provider.get();
-		}
 		const std::vector<unsigned char> bytes = read_whole_source(provider, filename);
 		CL_PixelBuffer image;
 		std::string error;

@@ -7,7 +7,6 @@
 #include <ClanLib/Sound/SoundProviders/soundprovider_wave.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,12 +52,6 @@ public:
 
 	CL_SoundProvider *load(const std::string &filename, CL_InputSourceProvider *provider, bool streamed) override
 	{
-		std::unique_ptr<CL_InputSourceProvider> own_provider;
-		if (!provider)
-		{
-			own_provider.reset(CL_InputSourceProvider::create_file_provider("."));
-			provider = own_provider.get();
-		}
 		const std::string fault = header_fault(read_whole_source(provider, filename));
 		if (!fault.empty())
 			throw CL_Error("Could not read the sound '" + filename + "': " + fault);
