@@ -22,28 +22,27 @@ namespace
 		return program.substr(0, program.rfind('/') + 1);
 	}
 
+	struct warning_box_module
+	{
+		warning_box_function show = nullptr;
+		std::string problem;  // why there is no `show`
+	};
+
 	// GTK is some fifty libraries and several megabytes that only a failure needs, so the box
 	// lives in a module beside the program, loaded the first time a box is shown and kept loaded
 	// (GTK cannot be unloaded). Only that one path is tried: no search path picks the code.
-	warning_box_function find_warning_box(std::string &problem)
+	warning_box_module load_warning_box()
 	{
-		static warning_box_function found = nullptr;
-		static std::string load_problem;
-		static bool tried = false;
-		if (!tried)
+		warning_box_module loaded;
+		const std::string module = program_directory() + warning_box_module_file;
+		if (void *handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL))
+			loaded.show = reinterpret_cast<warning_box_function>(dlsym(handle, warning_box_symbol));
+		if (!loaded.show)
 		{
-			tried = true;
-			const std::string module = program_directory() + warning_box_module_file;
-			if (void *handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL))
-				found = reinterpret_cast<warning_box_function>(dlsym(handle, warning_box_symbol));
-			if (!found)
-			{
-				const char *reason = dlerror();
-				load_problem = reason ? reason : module + ": no " + warning_box_symbol;
-			}
+			const char *reason = dlerror();
+			loaded.problem = reason ? reason : module + ": no " + warning_box_symbol;
 		}
-		problem = load_problem;
-		return found;
+		return loaded;
 	}
 }
 
@@ -52,9 +51,9 @@ void show_warning_box(unsigned long owner, const std::string &text, const std::s
 	// Always on standard error too: the only trace when there is no display, and what tests read.
 	std::cerr << caption << ": " << text << std::endl;
 
-	std::string problem;
-	if (warning_box_function show = find_warning_box(problem))
-		show(owner, text.c_str(), caption.c_str());
+	static const warning_box_module box = load_warning_box();
+	if (box.show)
+		box.show(owner, text.c_str(), caption.c_str());
 	else
-		std::cerr << "No warning box: " << problem << std::endl;
+		std::cerr << "No warning box: " << box.problem << std::endl;
 }
