@@ -1,10 +1,8 @@
 // Measures the game against the reference loop on one private X server: alternating runs of a
 // fixed length, each ended by Escape, then the medians, their ratios and the aims.
 
-#include "private_x_server.h"
 #include "run_summary.h"
 #include "timed_run.h"
-#include "window_keys.h"
 
 #include <sched.h>
 #include <sys/resource.h>
@@ -19,7 +17,6 @@
 #include <string>
 #include <vector>
 
-static const char *const x_screen = "1280x1024x24";
 static const int default_rounds = 5;
 static const double default_seconds = 8;
 static const double warm_up_seconds = 2;
@@ -191,12 +188,15 @@ int main(int argc, char **argv)
 			if (access(path.c_str(), R_OK) != 0)
 				throw std::runtime_error("cannot read " + path + " (build it first)");
 
-		Private_X_Server server(x_screen);
-		Window_Keys keys(server.display_name());
+		x_server server;
+		x_connection connection(server.display_name());
+		x_input input(connection);
+		Runner_Display display{connection, input};
 		Run_Settings settings{server.display_name(), options.data_file, options.counter_library, options.seconds};
 
 		std::cout << "volbex benchmark: " << options.rounds << " rounds of " << options.seconds << " s each on "
-				  << available_cpus() << " processors, Xvfb " << x_screen << " at " << server.display_name()
+				  << available_cpus() << " processors, Xvfb " << x_server::screen_width << "x" << x_server::screen_height
+				  << " at " << server.display_name()
 				  << ", rasterizer threads: "
 				  << (std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "renderer's choice")
 				  << ", niceness " << getpriority(PRIO_PROCESS, 0) << ", load average " << load_average()
@@ -208,7 +208,7 @@ int main(int argc, char **argv)
 		warm_up.seconds = std::min(options.seconds, warm_up_seconds);
 		for (const Measured_Program *program : {&options.game, &options.reference})
 		{
-			const Run_Result result = run_program(*program, warm_up, keys);
+			const Run_Result result = run_program(*program, warm_up, display);
 			if (!result.ok)
 				std::cout << "warm-up " << program->label << " FAILED: " << result.failure << std::endl;
 		}
@@ -216,9 +216,9 @@ int main(int argc, char **argv)
 		std::vector<Run_Result> game_results, reference_results;
 		for (int round = 1; round <= options.rounds; ++round)
 		{
-			game_results.push_back(run_program(options.game, settings, keys));
+			game_results.push_back(run_program(options.game, settings, display));
 			report_run(options.game, round, options.rounds, game_results.back());
-			reference_results.push_back(run_program(options.reference, settings, keys));
+			reference_results.push_back(run_program(options.reference, settings, display));
 			report_run(options.reference, round, options.rounds, reference_results.back());
 		}
 

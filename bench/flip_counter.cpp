@@ -1,12 +1,13 @@
 // Counts buffer swaps from outside a program, so the game needs no setting of its own for the
 // benchmark. Loaded with LD_PRELOAD: libclanGL imports glXSwapBuffers directly (it asks
 // glXGetProcAddressARB only for extensions), so defining the symbol here puts this wrapper in
-// front of libGL's. At exit it writes what it saw to the file named by flip_counter_variable.
+// front of libGL's. At exit it writes what it saw to the file the runner names (swap_record.h).
+
+#include "swap_record.h"
 
 #include <GL/glx.h>
 
 #include <dlfcn.h>
-#include <time.h>
 
 #include <atomic>
 #include <cstdint>
@@ -15,22 +16,11 @@
 
 namespace
 {
-	const char *const flip_counter_variable = "FLIP_COUNTER_OUTPUT";
-
 	using swap_function = void (*)(Display *, GLXDrawable);
 
 	std::atomic<std::int64_t> swap_count{0};
 	std::atomic<std::int64_t> first_swap_ns{0};
 	std::atomic<std::int64_t> last_swap_ns{0};
-
-	// CLOCK_MONOTONIC is one clock for every process of the machine, so the runner can set the
-	// first swap against the moment it started the program.
-	std::int64_t monotonic_ns()
-	{
-		timespec now;
-		clock_gettime(CLOCK_MONOTONIC, &now);
-		return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-	}
 
 	swap_function next_swap()
 	{
@@ -40,14 +30,15 @@ namespace
 
 	__attribute__((destructor)) void write_swap_record()
 	{
-		const char *path = std::getenv(flip_counter_variable);
+		const char *path = std::getenv(swap_record::file_variable);
 		if (!path || !*path)
 			return;
 		FILE *out = std::fopen(path, "w");
 		if (!out)
 			return;
-		std::fprintf(out, "swaps %lld\nfirst_swap_ns %lld\nlast_swap_ns %lld\n",
-			static_cast<long long>(swap_count.load()), static_cast<long long>(first_swap_ns.load()),
+		std::fprintf(out, "%s %lld\n%s %lld\n%s %lld\n", swap_record::swaps_key,
+			static_cast<long long>(swap_count.load()), swap_record::first_swap_key,
+			static_cast<long long>(first_swap_ns.load()), swap_record::last_swap_key,
 			static_cast<long long>(last_swap_ns.load()));
 		std::fclose(out);
 	}
@@ -60,7 +51,7 @@ extern "C" __attribute__((visibility("default"))) void glXSwapBuffers(Display *d
 		next(display, drawable);
 
 	// Stamped after the swap returns: the first stamp is when the first frame was handed over.
-	const std::int64_t now = monotonic_ns();
+	const std::int64_t now = swap_record::monotonic_ns();
 	if (swap_count.fetch_add(1) == 0)
 		first_swap_ns.store(now);
 	last_swap_ns.store(now);

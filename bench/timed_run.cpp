@@ -1,11 +1,16 @@
 #include "timed_run.h"
 
+#include "swap_record.h"
+#include "temp_dir.h"
+#include "x_window.h"
+
+#include <X11/keysym.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,7 +24,6 @@
 
 namespace fs = std::filesystem;
 
-static const char *const counter_output_variable = "FLIP_COUNTER_OUTPUT";
 static const char *const data_file_name = "volbex.dat";
 static const auto poll_interval = std::chrono::milliseconds(10);
 static const auto window_grace = std::chrono::seconds(5);
@@ -31,37 +35,8 @@ static const int exec_failed_code = 127;  // as a shell reports a command it can
 // Settings of the machine's graphics stack that a caller may fix for both programs alike.
 static const char *const passed_through_variables[] = {"LP_NUM_THREADS", "GALLIUM_DRIVER", "LIBGL_ALWAYS_SOFTWARE"};
 
-static std::int64_t monotonic_ns()
-{
-	timespec now;
-	clock_gettime(CLOCK_MONOTONIC, &now);
-	return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
 namespace
 {
-	// A working folder of the run's own, removed with everything in it.
-	class Run_Folder
-	{
-	public:
-		Run_Folder()
-		{
-			const char *tmp = std::getenv("TMPDIR");
-			std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/volbex-bench-XXXXXX";
-			std::vector<char> buffer(pattern.begin(), pattern.end());
-			buffer.push_back('\0');
-			if (!mkdtemp(buffer.data()))
-				throw std::runtime_error("mkdtemp failed for " + pattern);
-			path = buffer.data();
-		}
-		~Run_Folder()
-		{
-			std::error_code ignored;
-			fs::remove_all(path, ignored);
-		}
-		fs::path path;
-	};
-
 	struct Child_End
 	{
 		bool ended = false;
@@ -114,7 +89,7 @@ static std::vector<std::string> make_environment(const Run_Settings &settings, c
 		"PULSE_SERVER=unix:" + (folder / "no-sound-server").string(),
 		"PULSE_CLIENTCONFIG=" + pulse_config.string(),
 		"LD_PRELOAD=" + settings.counter_library,
-		std::string(counter_output_variable) + "=" + (folder / "swaps").string(),
+		std::string(swap_record::file_variable) + "=" + (folder / "swaps").string(),
 	};
 	for (const char *name : passed_through_variables)
 		if (const char *value = std::getenv(name))
@@ -151,13 +126,29 @@ static pid_t start_program(const Measured_Program &program, const fs::path &fold
 	return pid;
 }
 
+static Window find_top_level(x_connection &x, const std::string &title)
+{
+	const std::vector<Window> found = find_top_level_windows(x, title);
+	return found.empty() ? None : found.front();
+}
+
+// As a player ends it: Escape in the focused drawing window, the SDK's child of its top-level.
+static void send_escape(Runner_Display &display, Window top_level)
+{
+	Window drawing = top_level;
+	if (const auto size = get_window_geometry(display.x, top_level))
+		drawing = find_descendant_of_size(display.x, top_level, size->width, size->height).value_or(top_level);
+	display.input.focus(drawing);
+	display.input.tap_key(XK_Escape);
+}
+
 // Sends Escape until the program ends or the grace runs out; false if it had to be killed.
-static bool end_with_escape(pid_t pid, const std::string &title, Window_Keys &keys, Child_End &end,
+static bool end_with_escape(pid_t pid, const std::string &title, Runner_Display &display, Child_End &end,
 	std::string &failure)
 {
 	Window window = None;
 	const auto window_deadline = std::chrono::steady_clock::now() + window_grace;
-	while ((window = keys.find_top_level(title)) == None && !poll_end(pid, end))
+	while ((window = find_top_level(display.x, title)) == None && !poll_end(pid, end))
 	{
 		if (std::chrono::steady_clock::now() > window_deadline)
 			break;
@@ -187,7 +178,7 @@ static bool end_with_escape(pid_t pid, const std::string &title, Window_Keys &ke
 		}
 		if (window != None && now >= next_escape)
 		{
-			keys.send_escape(window);
+			send_escape(display, window);
 			next_escape = now + escape_repeat;
 		}
 		std::this_thread::sleep_for(poll_interval);
@@ -210,25 +201,26 @@ static bool read_swap_record(const fs::path &file, long long &swaps, std::int64_
 	int found = 0;
 	while (in >> key >> value)
 	{
-		if (key == "swaps")
+		if (key == swap_record::swaps_key)
 			swaps = value, ++found;
-		else if (key == "first_swap_ns")
+		else if (key == swap_record::first_swap_key)
 			first_ns = value, ++found;
-		else if (key == "last_swap_ns")
+		else if (key == swap_record::last_swap_key)
 			last_ns = value, ++found;
 	}
 	return found == 3;
 }
 
-Run_Result run_program(const Measured_Program &program, const Run_Settings &settings, Window_Keys &keys)
+Run_Result run_program(const Measured_Program &program, const Run_Settings &settings, Runner_Display &display)
 {
 	Run_Result result;
-	Run_Folder folder;
-	fs::copy_file(settings.data_file, folder.path / data_file_name);
-	const std::vector<std::string> environment = make_environment(settings, folder.path);
+	temp_dir scratch("volbex-bench");
+	const fs::path folder = scratch.path();
+	fs::copy_file(settings.data_file, folder / data_file_name);
+	const std::vector<std::string> environment = make_environment(settings, folder);
 
-	const std::int64_t start_ns = monotonic_ns();
-	const pid_t pid = start_program(program, folder.path, environment);
+	const std::int64_t start_ns = swap_record::monotonic_ns();
+	const pid_t pid = start_program(program, folder, environment);
 
 	Child_End end;
 	const auto escape_time = std::chrono::steady_clock::now() + std::chrono::duration<double>(settings.seconds);
@@ -236,7 +228,7 @@ Run_Result run_program(const Measured_Program &program, const Run_Settings &sett
 		std::this_thread::sleep_for(poll_interval);
 
 	std::string failure;
-	const bool ended_by_escape = end_with_escape(pid, program.window_title, keys, end, failure);
+	const bool ended_by_escape = end_with_escape(pid, program.window_title, display, end, failure);
 
 	result.max_rss_mib = end.usage.ru_maxrss / 1024.0;
 	result.cpu_seconds = end.usage.ru_utime.tv_sec + end.usage.ru_utime.tv_usec / 1e6 + end.usage.ru_stime.tv_sec +
@@ -245,7 +237,7 @@ Run_Result run_program(const Measured_Program &program, const Run_Settings &sett
 	std::int64_t first_ns = 0, last_ns = 0;
 	if (!ended_by_escape)
 		result.failure = failure;
-	else if (!read_swap_record(folder.path / "swaps", result.swaps, first_ns, last_ns))
+	else if (!read_swap_record(folder / "swaps", result.swaps, first_ns, last_ns))
 		result.failure = "the swap counter wrote no record";
 	else if (result.swaps < 2 || last_ns <= first_ns)
 		result.failure = "fewer than two swaps";
@@ -256,6 +248,6 @@ Run_Result run_program(const Measured_Program &program, const Run_Settings &sett
 		result.startup_seconds = (first_ns - start_ns) / 1e9;
 	}
 	if (!result.ok)
-		result.failure += "\n" + read_tail(folder.path / "stderr.log");
+		result.failure += "\n" + read_tail(folder / "stderr.log");
 	return result;
 }

@@ -2,7 +2,8 @@
 // One measured run: a program started in a fresh working folder with the data file, no sound
 // server and the swap counter preloaded, ended with Escape after a fixed time.
 
-#include "window_keys.h"
+#include "x_input.h"
+#include "x_server.h"
 
 #include <string>
 
@@ -21,6 +22,13 @@ struct Run_Settings
 	double seconds = 8;           // from process start to Escape
 };
 
+// The runner's own connection to the X server of the runs, and its synthetic keyboard.
+struct Runner_Display
+{
+	x_connection &x;
+	x_input &input;
+};
+
 struct Run_Result
 {
 	bool ok = false;
@@ -32,4 +40,4 @@ struct Run_Result
 	double cpu_seconds = 0;         // user + system time of the whole process
 };
 
-Run_Result run_program(const Measured_Program &program, const Run_Settings &settings, Window_Keys &keys);
+Run_Result run_program(const Measured_Program &program, const Run_Settings &settings, Runner_Display &display);

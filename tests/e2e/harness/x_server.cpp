@@ -92,6 +92,8 @@ x_connection::x_connection(const std::string &display_name)
 	handle = XOpenDisplay(display_name.c_str());
 	if (!handle)
 		throw std::runtime_error("cannot open X display " + display_name);
+	// The programs started while it is open must not inherit this connection.
+	fcntl(ConnectionNumber(handle), F_SETFD, FD_CLOEXEC);
 }
 
 x_connection::~x_connection()
