@@ -2,6 +2,11 @@
 // with none of its rules (no clock spin, no motion, no collisions, no sounds played). Whatever
 // the game spends beyond this loop is spent in its own code.
 
+#include "aliens.h"
+#include "fps_label.h"
+#include "paddle.h"
+#include "setup_settings.h"
+
 #include "platform/native_window.h"
 #include "platform/system_font.h"
 
@@ -15,29 +20,10 @@
 #include <string>
 
 static const char *const window_title = "Volbex Reference";
-static const int window_width = 640;
-static const int window_height = 480;
-static const int flipping_buffers = 2;
-static const int mixing_rate = 44100;
-static const char *const data_file_name = "volbex.dat";
-static const char *const description_name = "resources.xml";
-static const char *const font_typeface = "verdana";
-static const int font_height = 21;
-
-// Where the game's still objects start, so the same pixels are covered.
+// Still objects in the middle of the field, where they cover as many pixels as the game's do.
 static const float paddle_x = 288;
-static const float paddle_y = 400;
 static const float ball_x = 312;
 static const float ball_y = 240;
-static const int label_x = 550;
-static const int label_y = 0;
-
-static const int alien_count = 12;
-static const int aliens_per_row = 6;
-static const float alien_grid_left = 92;
-static const float alien_column_spacing = 80;
-static const float alien_upper_row_y = 48;
-static const float alien_lower_row_y = 112;
 
 static const CL_Color clear_colour(0, 0, 100);
 
@@ -110,17 +96,17 @@ int Reference_Loop::main(int, char **)
 			background.set_alpha(0.5f);
 			background.draw(0, 0);
 
-			paddle.draw(paddle_x, paddle_y);
+			paddle.draw(paddle_x, paddle_row);
 
 			for (int i = 0; i < alien_count; ++i)
 			{
-				const float x = alien_grid_left + alien_column_spacing * (i % aliens_per_row);
-				const float y = i < aliens_per_row ? alien_upper_row_y : alien_lower_row_y;
+				float x, y;
+				alien_grid_position(i, x, y);
 				aliens[i].update();
 				aliens[i].draw(x, y);
 			}
 
-			font.draw(label_x, label_y, "FPS: " + std::to_string(fps_counter.get_fps()));
+			font.draw(fps_label_x, fps_label_y, "FPS: " + std::to_string(fps_counter.get_fps()));
 
 			ball.draw(ball_x, ball_y, gc);
 

@@ -7,6 +7,7 @@
 #include "key_events.h"
 #include "mouse_motion.h"
 #include "paddle.h"
+#include "setup_settings.h"
 #include "time_step.h"
 
 #include "platform/broken_pipe.h"
@@ -25,14 +26,6 @@
 #include <iostream>
 
 static const char *const window_title = "Tamsel Game";
-static const int window_width = 640;
-static const int window_height = 480;
-static const int flipping_buffers = 2;
-static const int mixing_rate = 44100;
-static const char *const data_file_name = "volbex.dat";
-static const char *const description_name = "resources.xml";
-static const char *const font_typeface = "verdana";
-static const int font_height = 21;
 static const char *const error_caption = "Volbex Exception Error";
 
 Application app;
