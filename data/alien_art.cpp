@@ -123,11 +123,17 @@ float limbs_distance(vec2 p, const pose &frame)
 	return best;
 }
 
-float antennae_distance(vec2 p, const pose &frame)
+float stalks_distance(vec2 p, const pose &frame)
 {
 	float best = 1e9f;
 	for (const auto &stalk : frame.antennae)
 		best = std::min(best, stroke_distance(p, stalk, stalk_radius * 1.4f, stalk_radius));
+	return best;
+}
+
+float antennae_distance(vec2 p, const pose &frame)
+{
+	float best = stalks_distance(p, frame);
 	for (vec2 bulb : frame.bulbs)
 		best = std::min(best, circle_distance(p, bulb, bulb_radius));
 	return best;
@@ -167,12 +173,7 @@ void paint_body(image &target, const pose &frame)
 		return light_rounded(base, limbs, p, d, 2.6f);
 	});
 
-	auto stalks = [&frame](vec2 p) {
-		float best = 1e9f;
-		for (const auto &stalk : frame.antennae)
-			best = std::min(best, stroke_distance(p, stalk, stalk_radius * 1.4f, stalk_radius));
-		return best;
-	};
+	auto stalks = [&frame](vec2 p) { return stalks_distance(p, frame); };
 	paint(target, stalks, [&](vec2 p, float d) { return light_rounded(skin_at(p), stalks, p, d, 1.2f); });
 
 	auto head = [&frame](vec2 p) { return smooth_union(head_distance(p), limbs_distance(p, frame) + 3.0f, 2.5f); };

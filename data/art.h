@@ -8,6 +8,9 @@
 constexpr int paddle_width = 64;
 constexpr int paddle_height = 16;
 constexpr int ball_size = 16;
+// The ball's disc, painted and outlined alike: centred in its square, half a pixel inside it.
+constexpr float ball_middle = ball_size / 2.0f;
+constexpr float ball_radius = ball_size / 2.0f - 0.5f;
 constexpr int alien_size = 48;
 constexpr int alien_frame_count = 4;
 constexpr int background_width = 640;

@@ -214,8 +214,5 @@ image paint_background()
 	paint_sky(sky);
 	paint_stars(sky);
 	paint_planet(sky);
-	for (int y = 0; y < background_height; ++y)
-		for (int x = 0; x < background_width; ++x)
-			sky.at(x, y).a = 1.0f;
 	return sky;
 }

@@ -5,8 +5,7 @@
 
 namespace
 {
-constexpr vec2 ball_centre(ball_size / 2.0f, ball_size / 2.0f);
-constexpr float ball_radius = ball_size / 2.0f - 0.5f;
+constexpr vec2 ball_centre(ball_middle, ball_middle);
 constexpr float rim_width = 1.1f;
 
 const color core_colour = rgb8(255, 246, 205);

@@ -22,8 +22,8 @@ collision_shape make_alien_outline()
 
 collision_shape make_ball_outline()
 {
-	const vec2 centre(ball_size / 2.0f, ball_size / 2.0f);
-	const float radius = ball_size / 2.0f - 0.5f;   // matches the painted disc
+	const vec2 centre(ball_middle, ball_middle);
+	const float radius = ball_radius;
 	std::vector<vec2> polygon;
 	for (int i = 0; i < ball_outline_corners; ++i)
 	{

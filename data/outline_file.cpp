@@ -1,15 +1,10 @@
 #include "outline_file.h"
+#include "little_endian.h"
 
 #include <cstring>
 
 namespace
 {
-void put_u32(std::vector<std::uint8_t> &out, std::uint32_t v)
-{
-	for (int shift = 0; shift < 32; shift += 8)
-		out.push_back((v >> shift) & 0xff);
-}
-
 void put_float(std::vector<std::uint8_t> &out, float v)
 {
 	std::uint32_t bits;

@@ -25,13 +25,18 @@ double seconds_at(int index)
 	return static_cast<double>(index) / sound_sample_rate_hz;
 }
 
+// 0 at v = 0 rising smoothly to 1 at v = 1: half a cosine wave.
+double raised_cosine(double v)
+{
+	return 0.5 - 0.5 * std::cos(v * two_pi / 2.0);
+}
+
 // Raised-cosine ramps at both ends of a sound of `length` seconds.
 double edge_ramps(double t, double length)
 {
 	double in = std::min(1.0, t / attack_seconds);
 	double out = std::min(1.0, std::max(0.0, (length - t) / release_seconds));
-	auto smooth = [](double v) { return 0.5 - 0.5 * std::cos(v * two_pi / 2.0); };
-	return smooth(in) * smooth(out);
+	return raised_cosine(in) * raised_cosine(out);
 }
 
 void normalise_peak(std::vector<float> &samples)
@@ -92,7 +97,7 @@ std::vector<float> synthesize_lose()
 		double t = seconds_at(i);
 		double phase = two_pi * lose_pitch_start_hz * (std::exp(k * t) - 1.0) / k;
 		double fade = std::min(1.0, (lose_sweep_seconds - t) / fade_seconds);
-		double envelope = edge_ramps(t, lose_sweep_seconds) * (0.5 - 0.5 * std::cos(fade * two_pi / 2.0));
+		double envelope = edge_ramps(t, lose_sweep_seconds) * raised_cosine(fade);
 		samples[i] = static_cast<float>(envelope * std::sin(phase));
 	}
 	normalise_peak(samples);

@@ -1,4 +1,5 @@
 #include "wav_file.h"
+#include "little_endian.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,18 +14,6 @@ constexpr std::uint16_t pcm_format_tag = 1;
 void put_text(std::vector<std::uint8_t> &out, const std::string &text)
 {
 	out.insert(out.end(), text.begin(), text.end());
-}
-
-void put_u16(std::vector<std::uint8_t> &out, std::uint16_t v)
-{
-	out.push_back(v & 0xff);
-	out.push_back(v >> 8);
-}
-
-void put_u32(std::vector<std::uint8_t> &out, std::uint32_t v)
-{
-	for (int shift = 0; shift < 32; shift += 8)
-		out.push_back((v >> shift) & 0xff);
 }
 }
 
