@@ -6,5 +6,4 @@ namespace game_paths
 	constexpr const char *binary = VOLBEX_BINARY;
 	constexpr const char *data_file = VOLBEX_DATA;
 	constexpr const char *media_dir = VOLBEX_MEDIA_DIR;
-	constexpr const char *data_source_dir = VOLBEX_DATA_SOURCE_DIR;
 }
