@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "data_file.h"
+#include "game_media.h"
 #include "game_paths.h"
 #include "game_session.h"
 #include "temp_dir.h"
@@ -20,11 +21,6 @@ namespace
 {
 	const std::string data_file_placeholder = "{data file}";
 	const auto box_wait = std::chrono::seconds(15);
-
-	std::string media_resources()
-	{
-		return read_file(std::string(game_paths::media_dir) + "/resources.xml");
-	}
 
 	struct bad_data_case
 	{

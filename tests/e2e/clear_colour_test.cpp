@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data_file.h"
-#include "game_paths.h"
+#include "field_background.h"
 #include "game_session.h"
 
 #include <X11/keysym.h>
@@ -13,8 +12,6 @@
 
 namespace
 {
-	const char *background_resource = "Game/bgsurface";
-
 	// The left margin: no alien, paddle or label reaches it, only the ball now and then, which
 	// the median over several spots outvotes.
 	const int spot_xs[] = {10, 35, 60};
@@ -57,10 +54,8 @@ namespace
 
 TEST(clear_colour_test, blue_level_rises_within_its_range_with_no_red_or_green)
 {
-	std::string resources = read_file(std::string(game_paths::media_dir) + "/resources.xml");
-	std::string picture_file = resource_attribute(resources, background_resource, "file");
-	auto picture = load_png(std::string(game_paths::media_dir) + "/" + picture_file);
-	ASSERT_TRUE(picture) << "cannot read the background picture " << picture_file;
+	auto picture = load_background_picture();
+	ASSERT_TRUE(picture) << "cannot read the background picture";
 	ASSERT_EQ(picture->width(), game_window_facts::width);
 	ASSERT_EQ(picture->height(), game_window_facts::height);
 

@@ -1,7 +1,6 @@
 #include "field_background.h"
 
-#include "data_file.h"
-#include "game_paths.h"
+#include "game_media.h"
 
 #include <cstdlib>
 
@@ -13,9 +12,7 @@ namespace
 
 std::optional<rgb_image> load_background_picture()
 {
-	const std::string media = game_paths::media_dir;
-	const std::string resources = read_file(media + "/resources.xml");
-	return load_png(media + "/" + resource_attribute(resources, background_resource, "file"));
+	return load_png(media_file(background_resource));
 }
 
 bool shows_field(const rgb &seen, const rgb &picture_pixel)

@@ -1,9 +1,7 @@
 #include "playfield.h"
 
-#include "data_file.h"
-#include "game_paths.h"
+#include "game_media.h"
 
-#include <stdexcept>
 #include <thread>
 
 namespace
@@ -14,27 +12,17 @@ namespace
 	// the paddle's orange cap, the nearest look-alike on the field, differs by 38.
 	const double ball_max_difference = 25;
 	const auto poll_interval = std::chrono::milliseconds(10);
-
-	rgb_image load_sprite(const char *resource_id)
-	{
-		std::string media = game_paths::media_dir;
-		std::string file = resource_attribute(read_file(media + "/resources.xml"), resource_id, "file");
-		auto image = load_png(media + "/" + file);
-		if (!image)
-			throw std::runtime_error(std::string("cannot read the sprite of ") + resource_id + ": " + file);
-		return *image;
-	}
 }
 
 const rgb_image &paddle_sprite()
 {
-	static const rgb_image sprite = load_sprite("Game/paddle1");
+	static const rgb_image sprite = media_picture("Game/paddle1");
 	return sprite;
 }
 
 const rgb_image &ball_sprite()
 {
-	static const rgb_image sprite = load_sprite("Game/ball1");
+	static const rgb_image sprite = media_picture("Game/ball1");
 	return sprite;
 }
 

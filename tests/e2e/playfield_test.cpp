@@ -4,12 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "data_file.h"
-#include "game_paths.h"
+#include "game_media.h"
 #include "playfield.h"
 
 #include <cmath>
-#include <stdexcept>
 
 namespace
 {
@@ -26,15 +24,6 @@ namespace
 	};
 	const tint untinted{1, 1, 1};
 	const tint hit_tint{1, 0.5, 0.5};
-
-	rgb_image media_picture(const char *resource_id)
-	{
-		std::string media = game_paths::media_dir;
-		auto image = load_png(media + "/" + resource_attribute(read_file(media + "/resources.xml"), resource_id, "file"));
-		if (!image)
-			throw std::runtime_error(std::string("cannot read the picture of ") + resource_id);
-		return *image;
-	}
 
 	// The field as the game clears and paints it: the background at half opacity over blue.
 	rgb_image empty_field()

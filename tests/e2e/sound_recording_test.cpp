@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data_file.h"
-#include "game_paths.h"
+#include "game_media.h"
 #include "game_sounds.h"
 #include "sound_server.h"
 
@@ -26,11 +25,10 @@ namespace
 
 TEST(sound_recording_test, each_played_sound_file_is_recognised_in_order)
 {
-	std::string resources = read_file(std::string(game_paths::media_dir) + "/resources.xml");
 	sound_server server;
 	sound_recorder recorder(server);
 	for (const auto &sound : sound_files)
-		server.play_file(std::string(game_paths::media_dir) + "/" + resource_attribute(resources, sound.resource, "file"));
+		server.play_file(media_file(sound.resource));
 	auto samples = recorder.stop();
 	ASSERT_FALSE(samples.empty()) << server.log();
 
