@@ -16,15 +16,6 @@ namespace
 	const int keys_per_burst = 500;
 	const auto drawing_watch = std::chrono::seconds(3);
 	const auto frame_gap = std::chrono::milliseconds(300);
-
-	bool same_pixels(const rgb_image &a, const rgb_image &b)
-	{
-		for (int y = 0; y < a.height(); ++y)
-			for (int x = 0; x < a.width(); ++x)
-				if (a.at(x, y).r != b.at(x, y).r || a.at(x, y).g != b.at(x, y).g || a.at(x, y).b != b.at(x, y).b)
-					return false;
-		return true;
-	}
 }
 
 TEST(closed_stdout_test, game_keeps_drawing_after_writing_to_it_and_escape_ends_it)
@@ -46,7 +37,7 @@ TEST(closed_stdout_test, game_keeps_drawing_after_writing_to_it_and_escape_ends_
 	{
 		std::this_thread::sleep_for(frame_gap);
 		auto later = wait_for_frame(session.x(), window->drawing,
-			[&](const rgb_image &frame) { return !same_pixels(frame, *previous); }, waits::first_frame);
+			[&](const rgb_image &frame) { return !frame.same_colours(*previous); }, waits::first_frame);
 		ASSERT_TRUE(later) << "the picture stopped changing\n" << session.report();
 		previous = later;
 	}

@@ -30,15 +30,6 @@ namespace
 	class no_sound_test : public ::testing::TestWithParam<no_sound_case>
 	{
 	};
-
-	bool same_pixels(const rgb_image &a, const rgb_image &b)
-	{
-		for (int y = 0; y < a.height(); ++y)
-			for (int x = 0; x < a.width(); ++x)
-				if (a.at(x, y).r != b.at(x, y).r || a.at(x, y).g != b.at(x, y).g || a.at(x, y).b != b.at(x, y).b)
-					return false;
-		return true;
-	}
 }
 
 TEST_P(no_sound_test, game_keeps_drawing_and_escape_ends_it)
@@ -50,7 +41,7 @@ TEST_P(no_sound_test, game_keeps_drawing_and_escape_ends_it)
 	auto first = grab_window(session.x(), window->drawing);
 	ASSERT_TRUE(first);
 	auto later = wait_for_frame(session.x(), window->drawing,
-		[&](const rgb_image &frame) { return !same_pixels(frame, *first); }, keeps_drawing_wait);
+		[&](const rgb_image &frame) { return !frame.same_colours(*first); }, keeps_drawing_wait);
 	EXPECT_TRUE(later) << "the picture stopped changing\n" << session.report();
 	EXPECT_TRUE(find_top_level_windows(session.x(), game_window_facts::error_box_title).empty()) << session.report();
 

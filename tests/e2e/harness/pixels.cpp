@@ -11,7 +11,7 @@ namespace
 {
 	const auto frame_poll_interval = std::chrono::milliseconds(20);
 
-	int shift_of(unsigned long mask)
+	int lowest_set_bit(unsigned long mask)
 	{
 		int shift = 0;
 		while (mask && !(mask & 1))
@@ -22,14 +22,37 @@ namespace
 		return shift;
 	}
 
-	int channel(unsigned long pixel, unsigned long mask)
+	// One colour channel scaled to 0..255, whatever the visual's depth.
+	struct channel_reader
 	{
-		if (!mask)
-			return 0;
-		unsigned long value = (pixel & mask) >> shift_of(mask);
-		unsigned long max = mask >> shift_of(mask);
-		return static_cast<int>(value * 255 / max);
-	}
+		explicit channel_reader(unsigned long channel_mask)
+			: mask(channel_mask), shift(lowest_set_bit(channel_mask)), max(channel_mask >> shift)
+		{
+		}
+		int operator()(unsigned long pixel) const
+		{
+			return max ? static_cast<int>(((pixel & mask) >> shift) * 255 / max) : 0;
+		}
+		unsigned long mask;
+		int shift;
+		unsigned long max;
+	};
+}
+
+rgb_image image_from_ximage(XImage *image, int width, int height)
+{
+	const channel_reader red(image->red_mask), green(image->green_mask), blue(image->blue_mask);
+	rgb_image result(width, height);
+	for (int y = 0; y < height; ++y)
+		for (int x = 0; x < width; ++x)
+		{
+			const unsigned long pixel = XGetPixel(image, x, y);
+			rgb &p = result.at(x, y);
+			p.r = red(pixel);
+			p.g = green(pixel);
+			p.b = blue(pixel);
+		}
+	return result;
 }
 
 bool rgb_image::has_non_black() const
@@ -40,6 +63,16 @@ bool rgb_image::has_non_black() const
 	return false;
 }
 
+bool rgb_image::same_colours(const rgb_image &other) const
+{
+	if (w != other.w || h != other.h)
+		return false;
+	for (size_t i = 0; i < pixels.size(); ++i)
+		if (pixels[i].r != other.pixels[i].r || pixels[i].g != other.pixels[i].g || pixels[i].b != other.pixels[i].b)
+			return false;
+	return true;
+}
+
 std::optional<rgb_image> grab_window(Display *display, Window window)
 {
 	XWindowAttributes attributes;
@@ -48,16 +81,7 @@ std::optional<rgb_image> grab_window(Display *display, Window window)
 	XImage *image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
 	if (!image)
 		return std::nullopt;
-	rgb_image result(attributes.width, attributes.height);
-	for (int y = 0; y < attributes.height; ++y)
-		for (int x = 0; x < attributes.width; ++x)
-		{
-			unsigned long pixel = XGetPixel(image, x, y);
-			rgb &p = result.at(x, y);
-			p.r = channel(pixel, image->red_mask);
-			p.g = channel(pixel, image->green_mask);
-			p.b = channel(pixel, image->blue_mask);
-		}
+	rgb_image result = image_from_ximage(image, attributes.width, attributes.height);
 	XDestroyImage(image);
 	return result;
 }

@@ -31,6 +31,9 @@ public:
 	// Any pixel that is not pure black (a fresh X window is black before the first frame).
 	bool has_non_black() const;
 
+	// The same size, and every pixel of the same red, green and blue (alpha aside).
+	bool same_colours(const rgb_image &other) const;
+
 private:
 	int w = 0, h = 0;
 	std::vector<rgb> pixels;
@@ -38,6 +41,9 @@ private:
 
 // The window's current contents; nothing if it cannot be read (e.g. it went away).
 std::optional<rgb_image> grab_window(Display *display, Window window);
+
+// The top-left width x height pixels of an image read from the server, whatever its visual.
+rgb_image image_from_ximage(XImage *image, int width, int height);
 
 // Grabs frames until `condition` holds for one, which is returned; nothing after `timeout`.
 std::optional<rgb_image> wait_for_frame(Display *display, Window window,

@@ -16,12 +16,9 @@ struct window_area
 	int width = 0, height = 0;
 };
 
-// The area's current contents, its top-left corner at (0, 0) of the image; nothing if the
-// window cannot be read (unmapped, gone, or the area reaches outside it).
-std::optional<rgb_image> grab_window_area(Display *display, Window window, const window_area &area);
-
 // Grabs the area again and again for up to `duration`, handing each image and the moment it
 // was read (the middle of the grab's round trip) to `look`, which returns false to stop early.
-// False if a grab failed.
+// Each image has the area's top-left corner at (0, 0). False if a grab failed (the window
+// unmapped or gone, or the area reaching outside it).
 bool watch_window_area(Display *display, Window window, const window_area &area, std::chrono::milliseconds duration,
 	const std::function<bool(std::chrono::steady_clock::time_point taken, const rgb_image &image)> &look);
