@@ -7,6 +7,7 @@
 #include "field_background.h"
 #include "game_paths.h"
 #include "game_session.h"
+#include "playfield.h"
 #include "window_area.h"
 
 #include <X11/keysym.h>
@@ -22,7 +23,7 @@ namespace
 	// Share of an alien's opaque pixels that must show as drawn: the ball (16x16, about 200
 	// pixels of disc) may cover a seventh of the 1400 or so.
 	const double least_share = 0.8;
-	const int ball_size = 16;
+	using playfield_facts::ball_size;
 	// Fastest the ball goes: both components at most 249 pixels a second.
 	const double ball_top_speed = 360;
 	// How far apart the ball and an alien may still be drawn in the pass that finds them

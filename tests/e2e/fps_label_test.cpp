@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game_session.h"
+#include "playfield.h"
 #include "window_area.h"
 
 #include <X11/keysym.h>
@@ -27,7 +28,7 @@ namespace
 
 	// The label's rows, and room below for a ball touching them.
 	const window_area top_rows = {0, 0, game_window_facts::width, 40};
-	const int ball_size = 16;
+	using playfield_facts::ball_size;
 
 	// Red and green of the bare field are at most half (the picture at half opacity over a clear
 	// colour that is only blue), so only the white text and the ball's glint get this bright.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "alien_sprite.h"
 #include "game_media.h"
 #include "playfield.h"
 
@@ -14,9 +15,7 @@ namespace
 	using namespace playfield_facts;
 
 	const int clear_blue = 100;  // a mid level of the pulsing blue
-	const int alien_grid_left = 92, alien_column_spacing = 80, alien_columns = 6;
-	const int alien_row_tops[] = {48, 112};
-	const int tinted_alien_column = 4;  // one alien of the lower row shows the hit tint
+	const int tinted_alien = alien_facts::per_row + 4;  // one alien of the lower row shows the hit tint
 
 	struct tint
 	{
@@ -71,12 +70,11 @@ namespace
 	{
 		static const rgb_image alien = media_picture("Game/alien1");
 		rgb_image field = empty_field();
-		for (int top : alien_row_tops)
-			for (int column = 0; column < alien_columns; ++column)
-			{
-				const bool tinted = top == alien_row_tops[1] && column == tinted_alien_column;
-				draw(field, alien, alien_grid_left + alien_column_spacing * column, top, tinted ? hit_tint : untinted);
-			}
+		for (int i = 0; i < alien_facts::count; ++i)
+		{
+			const alien_place place = alien_start_place(i);
+			draw(field, alien, place.left, place.top, i == tinted_alien ? hit_tint : untinted);
+		}
 		draw(field, paddle_sprite(), paddle_left, paddle_top);
 		return field;
 	}
@@ -92,7 +90,7 @@ namespace
 		{0, 200},                                                                        // at the left side
 		{game_window_facts::width - ball_size, game_window_facts::height - ball_size},  // lowest right corner
 		{paddle_start_left + 20, paddle_top - 8},                                        // over the paddle
-		{alien_grid_left + alien_column_spacing * tinted_alien_column + 10, 120},        // over the tinted alien
+		{alien_start_place(tinted_alien).left + 10, 120},                               // over the tinted alien
 	};
 	const int ball_away_from_paddle_y = 250;
 }

@@ -3,15 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "game_session.h"
-
-#include <thread>
+#include "playfield.h"
 
 namespace
 {
 	const int expected_left = (x_server::screen_width - game_window_facts::width) / 2;   // 320
 	const int expected_top = (x_server::screen_height - game_window_facts::height) / 2;  // 272
-	const int pointer_start_x = game_window_facts::width / 2;
-	const int pointer_start_y = game_window_facts::height / 2;
 	const auto pointer_settle = std::chrono::seconds(2);
 }
 
@@ -39,16 +36,10 @@ TEST(window_test, titled_centred_fixed_size_with_the_pointer_in_the_middle)
 	EXPECT_EQ(hints->min_height, game_window_facts::height);
 
 	// The game puts the pointer in the middle at start-up; allow it the first frames to do so.
-	auto deadline = std::chrono::steady_clock::now() + pointer_settle;
-	std::optional<pointer_position> pointer;
-	do
-	{
-		pointer = session.input().pointer_in(window->drawing);
-		if (pointer && pointer->x == pointer_start_x && pointer->y == pointer_start_y)
-			break;
-		std::this_thread::sleep_for(std::chrono::milliseconds(20));
-	} while (std::chrono::steady_clock::now() < deadline);
-	ASSERT_TRUE(pointer);
-	EXPECT_EQ(pointer->x, pointer_start_x);
-	EXPECT_EQ(pointer->y, pointer_start_y);
+	using playfield_facts::pointer_centre_x;
+	using playfield_facts::pointer_centre_y;
+	pointer_position pointer{-1, -1};  // stays so if the pointer is never read
+	wait_for_pointer_at(session.input(), window->drawing, pointer_centre_x, pointer_centre_y, pointer_settle, pointer);
+	EXPECT_EQ(pointer.x, pointer_centre_x);
+	EXPECT_EQ(pointer.y, pointer_centre_y);
 }
