@@ -13,9 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,25 +27,28 @@
 #include <iostream>
 #include <future>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
-// Last: Xlib's macros (None, Bool, Status) clash with names in the headers above.
+// Last: Xlib's macros (None, Bool, Status) clash with names in the headers above. The X server,
+// connections, window queries and XTest input are the end-to-end tests' own.
+#include "x_input.h"
+#include "x_server.h"
+#include "x_window.h"
+
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <X11/extensions/XTest.h>
 
 using namespace std::chrono_literals;
 
 namespace
 {
-	const int screen_width = 1280;
-	const int screen_height = 1024;
-	const auto server_start_timeout = 30s;
-	const auto server_stop_timeout = 5s;
+	const int screen_width = x_server::screen_width;
+	const int screen_height = x_server::screen_height;
 	const auto box_timeout = 10s;
 	const auto poll_interval = 20ms;
 
@@ -87,66 +88,43 @@ namespace
 		return text;
 	}
 
-	// Xvfb on a display number of its own choosing, reported through -displayfd.
-	class private_x_server
+	// Starts a private Xvfb and points this process, and the children it forks, at it; on failure
+	// nothing is started and `problem` says why.
+	std::unique_ptr<x_server> start_server(std::string &problem)
 	{
-	public:
-		bool start(std::string &problem)
+		try
 		{
-			int report[2];
-			if (pipe(report) != 0)
-				return problem = "no pipe for Xvfb", false;
-			pid = fork();
-			if (pid == 0)
-			{
-				close(report[0]);
-				// Gone with the test process even if that dies; its probing of busy displays is noise.
-				prctl(PR_SET_PDEATHSIG, SIGKILL);
-				const int quiet = open("/dev/null", O_WRONLY);
-				dup2(quiet, STDOUT_FILENO);
-				dup2(quiet, STDERR_FILENO);
-				const std::string fd = std::to_string(report[1]);
-				const std::string screen = std::to_string(screen_width) + "x" + std::to_string(screen_height) + "x24";
-				execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-					"-nolisten", "tcp", static_cast<char *>(nullptr));
-				_exit(127);
-			}
-			close(report[1]);
-			const std::string number = read_from(report[0], server_start_timeout, "\n");
-			close(report[0]);
-			if (number.find('\n') == std::string::npos)
-			{
-				stop();
-				return problem = "Xvfb reported no display within the time allowed", false;
-			}
-			name = ":" + number.substr(0, number.find('\n'));
-			use();
-			return true;
+			auto server = std::make_unique<x_server>();
+			setenv("DISPLAY", server->display_name().c_str(), 1);
+			return server;
 		}
-
-		// Points this process, and the children it forks, at this server.
-		void use() const
+		catch (const std::exception &error)
 		{
-			setenv("DISPLAY", name.c_str(), 1);
+			problem = error.what();
+			return nullptr;
 		}
+	}
 
-		void stop()
+	// A connection of the test's own to `server`, or none if it cannot be opened. The harness's
+	// connections log X errors and go on, for the game's windows that come and go; here every window
+	// is the test's or the platform code's, which guards its own requests, so an X error is a fault
+	// and Xlib's default handler, which ends the process over it, is put back (the harness installs
+	// its handler once, with its first connection).
+	std::unique_ptr<x_connection> connect_to(const x_server &server)
+	{
+		std::unique_ptr<x_connection> connection;
+		try
 		{
-			if (pid <= 0)
-				return;
-			kill(pid, SIGTERM);
-			int status;
-			wait_for_exit(pid, server_stop_timeout, status);
-			pid = -1;
+			connection = std::make_unique<x_connection>(server.display_name());
 		}
-
-	private:
-		pid_t pid = -1;
-		std::string name;
-	};
-
-	struct display_closer { void operator()(Display *display) const { XCloseDisplay(display); } };
-	using display_ptr = std::unique_ptr<Display, display_closer>;
+		catch (const std::exception &)
+		{
+			return nullptr;
+		}
+		static const bool default_handler_back = (XSetErrorHandler(nullptr), true);
+		(void)default_handler_back;
+		return connection;
+	}
 
 	bool is_viewable(Display *display, Window window)
 	{
@@ -169,16 +147,6 @@ namespace
 		}
 		return true;
 	}
-
-	struct screen_position { int x, y; };
-
-	screen_position position_on_screen(Display *display, Window window)
-	{
-		int x = 0, y = 0;
-		Window child;
-		XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-		return {x, y};
-	}
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -197,12 +165,14 @@ protected:
 	{
 		if (window)
 		{
-			server.use(); // another suite's server may have taken DISPLAY meanwhile
+			// another suite's server may have taken DISPLAY meanwhile
+			setenv("DISPLAY", server->display_name().c_str(), 1);
 			return;
 		}
 		if (!problem.empty())
 			return;
-		if (!server.start(problem))
+		server = start_server(problem);
+		if (!server)
 			return;
 		try
 		{
@@ -228,7 +198,7 @@ public:
 			CL_SetupDisplay::deinit();
 			CL_SetupCore::deinit();
 		}
-		server.stop();
+		server.reset();
 	}
 
 protected:
@@ -293,12 +263,12 @@ protected:
 		return ink;
 	}
 
-	static private_x_server server;
+	static std::unique_ptr<x_server> server;
 	static std::string problem;
 	static CL_DisplayWindow *window;
 };
 
-private_x_server sdk_window_test::server;
+std::unique_ptr<x_server> sdk_window_test::server;
 std::string sdk_window_test::problem;
 CL_DisplayWindow *sdk_window_test::window = nullptr;
 
@@ -499,11 +469,12 @@ TEST_F(sdk_window_test, finds_and_centres_the_sdk_window)
 	ASSERT_NE(native, 0u);
 	centre_native_window(native, window_width, window_height);
 
-	display_ptr display(XOpenDisplay(nullptr));
+	const std::unique_ptr<x_connection> display = connect_to(*server);
 	ASSERT_TRUE(display);
-	const screen_position position = position_on_screen(display.get(), native);
-	EXPECT_EQ(position.x, (screen_width - window_width) / 2);
-	EXPECT_EQ(position.y, (screen_height - window_height) / 2);
+	const std::optional<window_geometry> position = get_window_geometry(*display, native);
+	ASSERT_TRUE(position) << "the window is gone";
+	EXPECT_EQ(position->x, (screen_width - window_width) / 2);
+	EXPECT_EQ(position->y, (screen_height - window_height) / 2);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -514,18 +485,19 @@ class x_server_test : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		server_ready = server.start(problem);
+		server = start_server(problem);
+		server_ready = server != nullptr;
 	}
 
 	static void TearDownTestSuite()
 	{
-		server.stop();
+		server.reset();
 	}
 
 	void SetUp() override
 	{
 		ASSERT_TRUE(server_ready) << problem;
-		display.reset(XOpenDisplay(nullptr));
+		display = connect_to(*server);
 		ASSERT_TRUE(display) << "cannot connect to the private X server";
 	}
 
@@ -534,14 +506,14 @@ protected:
 		if (!display)
 			return;
 		for (Window window : made)
-			XDestroyWindow(display.get(), window);
-		XSync(display.get(), False);
+			XDestroyWindow(*display, window);
+		XSync(*display, False);
 	}
 
 	// A mapped window under `parent` (the root when 0), titled when `title` is not empty.
 	Window make_window(const std::string &title, int width = 200, int height = 100, Window parent = 0)
 	{
-		Display *d = display.get();
+		Display *d = *display;
 		const Window window = XCreateSimpleWindow(d, parent ? parent : DefaultRootWindow(d),
 			0, 0, width, height, 0, BlackPixel(d, DefaultScreen(d)), BlackPixel(d, DefaultScreen(d)));
 		if (!title.empty())
@@ -553,14 +525,14 @@ protected:
 		return window;
 	}
 
-	static private_x_server server;
+	static std::unique_ptr<x_server> server;
 	static bool server_ready;
 	static std::string problem;
-	display_ptr display;
+	std::unique_ptr<x_connection> display;
 	std::vector<Window> made;
 };
 
-private_x_server x_server_test::server;
+std::unique_ptr<x_server> x_server_test::server;
 bool x_server_test::server_ready = false;
 std::string x_server_test::problem;
 
@@ -586,8 +558,8 @@ TEST_F(x_server_test, waits_for_a_window_that_appears_a_moment_later)
 	std::promise<void> search_over;
 	std::thread maker([&late, done = search_over.get_future()] {
 		std::this_thread::sleep_for(300ms);
-		display_ptr other(XOpenDisplay(nullptr));
-		Display *d = other.get();
+		const std::unique_ptr<x_connection> other = connect_to(*server);
+		Display *d = *other;
 		late = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 50, 50, 0, 0, 0);
 		XStoreName(d, late, "late window");
 		XMapWindow(d, late);
@@ -625,10 +597,11 @@ TEST_P(centring_test, client_area_ends_up_in_the_middle_of_the_screen)
 	const Window window = make_window("centre me", size.width, size.height);
 	centre_native_window(window, size.width, size.height);
 
-	XSync(display.get(), False);
-	const screen_position position = position_on_screen(display.get(), window);
-	EXPECT_EQ(position.x, (screen_width - size.width) / 2);
-	EXPECT_EQ(position.y, (screen_height - size.height) / 2);
+	XSync(*display, False);
+	const std::optional<window_geometry> position = get_window_geometry(*display, window);
+	ASSERT_TRUE(position) << "the window is gone";
+	EXPECT_EQ(position->x, (screen_width - size.width) / 2);
+	EXPECT_EQ(position->y, (screen_height - size.height) / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(sizes, centring_test, ::testing::Values(
@@ -637,78 +610,82 @@ INSTANTIATE_TEST_SUITE_P(sizes, centring_test, ::testing::Values(
 // ---------------------------------------------------------------------------------------------
 // The warning box, always in a child process: GTK keeps its state, and the box must not hang a test.
 
-// A forked child running `body`, its standard error and a "returned" channel piped back. Whatever
-// way a test ends, the child is ended and reaped by its process id.
-class child_process
+namespace
 {
-public:
-	explicit child_process(const std::function<void(int returns)> &body)
+	// A forked child running `body`, its standard error and a "returned" channel piped back. Whatever
+	// way a test ends, the child is ended and reaped by its process id. Named apart from the
+	// harness's child_process, which runs programs rather than a function of the test.
+	class forked_function
 	{
-		int error_pipe[2], returns_pipe[2];
-		if (pipe(error_pipe) != 0)
-			return;
-		if (pipe(returns_pipe) != 0)
+	public:
+		explicit forked_function(const std::function<void(int returns)> &body)
 		{
-			close(error_pipe[0]);
+			int error_pipe[2], returns_pipe[2];
+			if (pipe(error_pipe) != 0)
+				return;
+			if (pipe(returns_pipe) != 0)
+			{
+				close(error_pipe[0]);
+				close(error_pipe[1]);
+				return;
+			}
+			pid = fork();
+			if (pid == 0)
+			{
+				close(error_pipe[0]);
+				close(returns_pipe[0]);
+				dup2(error_pipe[1], STDERR_FILENO);
+				body(returns_pipe[1]);
+				_exit(0);
+			}
 			close(error_pipe[1]);
-			return;
+			close(returns_pipe[1]);
+			error_output = error_pipe[0];
+			returns = returns_pipe[0];
 		}
-		pid = fork();
-		if (pid == 0)
-		{
-			close(error_pipe[0]);
-			close(returns_pipe[0]);
-			dup2(error_pipe[1], STDERR_FILENO);
-			body(returns_pipe[1]);
-			_exit(0);
-		}
-		close(error_pipe[1]);
-		close(returns_pipe[1]);
-		error_output = error_pipe[0];
-		returns = returns_pipe[0];
-	}
 
-	~child_process()
-	{
-		if (running())
+		~forked_function()
+		{
+			if (running())
+			{
+				kill(pid, SIGKILL);
+				waitpid(pid, nullptr, 0);
+			}
+			if (error_output >= 0)
+				close(error_output);
+			if (returns >= 0)
+				close(returns);
+		}
+
+		bool started() const { return pid > 0; }
+		bool running() const { return started() && !reaped; }
+
+		// True if it ended by itself within `timeout`; otherwise it is killed.
+		bool finish(clock_type::duration timeout)
+		{
+			reaped = true;
+			return wait_for_exit(pid, timeout, status);
+		}
+
+		void end()
 		{
 			kill(pid, SIGKILL);
-			waitpid(pid, nullptr, 0);
+			finish(box_timeout);
 		}
-		if (error_output >= 0)
-			close(error_output);
-		if (returns >= 0)
-			close(returns);
-	}
 
-	bool started() const { return pid > 0; }
-	bool running() const { return started() && !reaped; }
+		pid_t pid = -1;
+		int status = 0;
+		int error_output = -1; // the child's standard error
+		int returns = -1; // one byte each time show_warning_box returns
 
-	// True if it ended by itself within `timeout`; otherwise it is killed.
-	bool finish(clock_type::duration timeout)
-	{
-		reaped = true;
-		return wait_for_exit(pid, timeout, status);
-	}
-
-	void end()
-	{
-		kill(pid, SIGKILL);
-		finish(box_timeout);
-	}
-
-	pid_t pid = -1;
-	int status = 0;
-	int error_output = -1; // the child's standard error
-	int returns = -1; // one byte each time show_warning_box returns
-
-private:
-	bool reaped = false;
-};
+	private:
+		bool reaped = false;
+	};
+}
 
 TEST(warning_box_without_display, writes_caption_and_text_to_standard_error)
 {
-	child_process child([](int) {
+	forked_function child([](int) {
 		unsetenv("DISPLAY");
 		show_warning_box(0, "Resource 'font' not found", "Volbex Exception Error");
 		show_warning_box(0, "second failure", "Second Caption");
@@ -732,7 +709,7 @@ TEST_F(warning_box_test, shows_an_owned_box_that_closes_on_return)
 {
 	const Window owner = make_window("owner window", 640, 480);
 	const std::vector<std::string> captions = {"Volbex Exception Error", "Second Box \xc4rger"};
-	child_process child([owner, &captions](int returns) {
+	forked_function child([owner, &captions](int returns) {
 		for (const std::string &caption : captions)
 		{
 			show_warning_box(owner, "Something failed", caption);
@@ -743,7 +720,8 @@ TEST_F(warning_box_test, shows_an_owned_box_that_closes_on_return)
 	});
 	ASSERT_TRUE(child.started());
 
-	Display *d = display.get();
+	Display *d = *display;
+	x_input input(d);
 	for (const std::string &caption : captions)
 	{
 		Window box = 0;
@@ -752,15 +730,12 @@ TEST_F(warning_box_test, shows_an_owned_box_that_closes_on_return)
 			return box != 0 && is_viewable(d, box);
 		}, box_timeout)) << "no box titled '" << caption << "' showed";
 
-		Window transient_for = 0;
-		EXPECT_TRUE(XGetTransientForHint(d, box, &transient_for));
-		EXPECT_EQ(transient_for, owner);
+		const std::optional<Window> transient_for = get_transient_for(d, box);
+		EXPECT_TRUE(transient_for);
+		EXPECT_EQ(transient_for.value_or(0), owner);
 
-		XSetInputFocus(d, box, RevertToParent, CurrentTime);
-		const KeyCode return_key = XKeysymToKeycode(d, XK_Return);
-		XTestFakeKeyEvent(d, return_key, True, CurrentTime);
-		XTestFakeKeyEvent(d, return_key, False, CurrentTime);
-		XSync(d, False);
+		input.focus(box);
+		input.tap_key(XK_Return);
 
 		EXPECT_EQ(read_from(child.returns, box_timeout, "r"), "r") << "the box did not close on Return";
 		EXPECT_TRUE(wait_until([&] { return !is_viewable(d, box); }, 2s)) << "the box stayed on screen";
@@ -776,7 +751,7 @@ TEST_F(warning_box_test, shows_an_owned_box_that_closes_on_return)
 
 TEST(broken_pipe, writing_into_a_closed_pipe_fails_instead_of_ending_the_process)
 {
-	child_process child([](int) {
+	forked_function child([](int) {
 		ignore_broken_pipe();
 		int dead_end[2];
 		if (pipe(dead_end) != 0)
