@@ -38,13 +38,14 @@ std::optional<game_window> game_session::wait_for_window(std::chrono::millisecon
 	return game_window{*top, *drawing};
 }
 
-std::optional<game_window> game_session::wait_for_first_frame()
+std::optional<game_window> game_session::wait_for_first_frame(std::chrono::milliseconds window_timeout,
+	std::chrono::milliseconds frame_timeout)
 {
-	auto window = wait_for_window();
+	auto window = wait_for_window(window_timeout);
 	if (!window)
 		return std::nullopt;
 	auto frame = wait_for_frame(*connection, window->drawing, [](const rgb_image &image) { return image.has_non_black(); },
-		waits::first_frame);
+		frame_timeout);
 	if (!frame)
 		return std::nullopt;
 	return window;

@@ -52,7 +52,8 @@ public:
 	std::optional<game_window> wait_for_window(std::chrono::milliseconds timeout = waits::window);
 
 	// Waits for the window and its first drawn frame (any non-black pixel); unset on timeout.
-	std::optional<game_window> wait_for_first_frame();
+	std::optional<game_window> wait_for_first_frame(std::chrono::milliseconds window_timeout = waits::window,
+		std::chrono::milliseconds frame_timeout = waits::first_frame);
 
 	// Waits for the game to end, stopping it by pid (and reporting that) on timeout.
 	exit_status wait_for_exit(std::chrono::milliseconds timeout = waits::exit);

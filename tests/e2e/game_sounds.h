@@ -16,6 +16,9 @@ namespace game_sounds
 		lose = 2,
 	};
 
+	// Share of a window's level a band must hold for one of the game's sounds to count as sounding.
+	const double min_share = 0.4;
+
 	inline std::vector<pitch_band> bands()
 	{
 		return {

@@ -53,7 +53,7 @@ TEST(pitch_analysis_test, each_sound_is_found_at_its_start_and_only_in_its_band)
 		for (const auto &sound : expected)
 			if (sound.band == band)
 				wanted.push_back(sound.start_s);
-		auto starts = sound_start_times(windows, band, 0.4);
+		auto starts = sound_start_times(windows, band, game_sounds::min_share);
 		ASSERT_EQ(starts.size(), wanted.size()) << game_sounds::bands()[band].name;
 		for (size_t i = 0; i < wanted.size(); ++i)
 			EXPECT_NEAR(starts[i], wanted[i], window_s) << game_sounds::bands()[band].name;
@@ -71,5 +71,5 @@ TEST(pitch_analysis_test, silence_and_noise_hold_no_sound)
 	}
 	auto windows = analyse_pitches(samples, game_sounds::bands());
 	for (size_t band : {game_sounds::bump, game_sounds::tink, game_sounds::lose})
-		EXPECT_TRUE(sound_start_times(windows, band, 0.4).empty()) << game_sounds::bands()[band].name;
+		EXPECT_TRUE(sound_start_times(windows, band, game_sounds::min_share).empty()) << game_sounds::bands()[band].name;
 }

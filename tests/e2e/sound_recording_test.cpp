@@ -20,7 +20,6 @@ namespace
 		{"Game/tinksound", game_sounds::tink},
 		{"Game/losesound", game_sounds::lose},
 	};
-	const double min_share = 0.4;
 }
 
 TEST(sound_recording_test, each_played_sound_file_is_recognised_in_order)
@@ -36,7 +35,7 @@ TEST(sound_recording_test, each_played_sound_file_is_recognised_in_order)
 	std::vector<double> starts;
 	for (const auto &sound : sound_files)
 	{
-		auto found = sound_start_times(windows, sound.band, min_share);
+		auto found = sound_start_times(windows, sound.band, game_sounds::min_share);
 		ASSERT_EQ(found.size(), 1u) << sound.resource << " should sound once";
 		starts.push_back(found[0]);
 	}

@@ -22,7 +22,6 @@ namespace
 	const auto listen_interval = std::chrono::milliseconds(250);
 	// How long a moved paddle may take to show before the next move is judged from the frames.
 	const auto move_settle_timeout = std::chrono::milliseconds(300);
-	const double min_share = 0.4;
 	// A ball above this row is too far from the paddle's row to reach it before a paddle sent to
 	// the far edge gets there; below it the paddle is left where it is.
 	const int dodge_decision_row = 300;
@@ -52,9 +51,9 @@ namespace
 	sounds_heard listen(const std::vector<int16_t> &samples)
 	{
 		auto windows = analyse_pitches(samples, game_sounds::bands());
-		return {sound_start_times(windows, game_sounds::bump, min_share),
-			sound_start_times(windows, game_sounds::tink, min_share),
-			sound_start_times(windows, game_sounds::lose, min_share)};
+		return {sound_start_times(windows, game_sounds::bump, game_sounds::min_share),
+			sound_start_times(windows, game_sounds::tink, game_sounds::min_share),
+			sound_start_times(windows, game_sounds::lose, game_sounds::min_share)};
 	}
 
 	std::string describe(const sounds_heard &heard)

@@ -130,11 +130,8 @@ TEST(memcheck_test, no_memory_error_or_definite_leak_in_the_game_code)
 			"--errors-for-leak-kinds=definite", "--num-callers=40", "--child-silent-after-fork=yes",
 			"--suppressions=" VOLBEX_VALGRIND_SUPPRESSIONS, "--xml=yes", "--xml-file=" + report_file};
 	});
-	auto window = session.wait_for_window(window_wait);
+	auto window = session.wait_for_first_frame(window_wait, window_wait);
 	ASSERT_TRUE(window) << session.report();
-	ASSERT_TRUE(wait_for_frame(session.x(), window->drawing, [](const rgb_image &image) { return image.has_non_black(); },
-		window_wait))
-		<< session.report();
 
 	// Play: keys, the mouse, the arrows, then Escape.
 	session.input().focus(window->drawing);

@@ -47,7 +47,6 @@ public:
 	child_process &operator=(const child_process &) = delete;
 
 	pid_t pid() const { return child_pid; }
-	const std::string &name() const { return program_name; }
 
 	// Still running (not yet reaped)?
 	bool running();

@@ -22,7 +22,6 @@ namespace
 		std::map<std::string, std::string> attributes;
 		std::string resource_id;     // section names and own name joined by '/'
 		size_t begin = 0, end = 0;   // the whole element, start tag to end of end tag
-		int depth = 0;
 	};
 
 	std::map<std::string, std::string> parse_attributes(const std::string &tag_text)
@@ -94,7 +93,6 @@ namespace
 				size_t name_end = xml.find_first_of(" \t\r\n/>", i + 1);
 				element.tag = xml.substr(i + 1, name_end - i - 1);
 				element.attributes = parse_attributes(xml.substr(name_end, close - name_end));
-				element.depth = static_cast<int>(open.size());
 				std::string path;
 				for (const auto &ancestor : open)
 					if (ancestor.tag == "section")
@@ -147,55 +145,59 @@ void copy_file(const std::string &from, const std::string &to)
 	std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
 }
 
-void write_zip(const std::string &zip_path, const std::vector<std::pair<std::string, std::string>> &entries)
+namespace
 {
-	int error = 0;
-	zip_t *archive = zip_open(zip_path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-	if (!archive)
-		throw std::runtime_error("zip_open failed for " + zip_path);
-	for (const auto &[name, content] : entries)
+	enum class zip_compression
 	{
-		// libzip reads the buffer at zip_close, so hand it a copy it frees itself.
-		void *copy = std::malloc(content.size() ? content.size() : 1);
-		std::memcpy(copy, content.data(), content.size());
-		zip_source_t *source = zip_source_buffer(archive, copy, content.size(), 1);
-		if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE) < 0)
+		libzip_choice,
+		deflate_all,
+	};
+
+	void write_zip_entries(const std::string &zip_path, const std::vector<std::pair<std::string, std::string>> &entries,
+		zip_compression compression)
+	{
+		int error = 0;
+		zip_t *archive = zip_open(zip_path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+		if (!archive)
+			throw std::runtime_error("zip_open failed for " + zip_path);
+		for (const auto &[name, content] : entries)
 		{
-			if (source)
-				zip_source_free(source);
+			// libzip reads the buffer at zip_close, so hand it a copy it frees itself.
+			void *copy = std::malloc(content.size() ? content.size() : 1);
+			std::memcpy(copy, content.data(), content.size());
+			zip_source_t *source = zip_source_buffer(archive, copy, content.size(), 1);
+			const zip_int64_t index = source ? zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE) : -1;
+			if (index < 0)
+			{
+				if (source)
+					zip_source_free(source);
+				zip_discard(archive);
+				throw std::runtime_error("cannot add " + name + " to " + zip_path);
+			}
+			if (compression == zip_compression::deflate_all &&
+				zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) < 0)
+			{
+				zip_discard(archive);
+				throw std::runtime_error("cannot deflate " + name + " in " + zip_path);
+			}
+		}
+		if (zip_close(archive) != 0)
+		{
+			std::string message = zip_strerror(archive);
 			zip_discard(archive);
-			throw std::runtime_error("cannot add " + name + " to " + zip_path);
+			throw std::runtime_error("zip_close failed for " + zip_path + ": " + message);
 		}
 	}
-	if (zip_close(archive) != 0)
-	{
-		std::string message = zip_strerror(archive);
-		zip_discard(archive);
-		throw std::runtime_error("zip_close failed for " + zip_path + ": " + message);
-	}
+}
+
+void write_zip(const std::string &zip_path, const std::vector<std::pair<std::string, std::string>> &entries)
+{
+	write_zip_entries(zip_path, entries, zip_compression::libzip_choice);
 }
 
 void write_deflated_zip(const std::string &zip_path, const std::vector<std::pair<std::string, std::string>> &entries)
 {
-	write_zip(zip_path, entries);
-	// Changing an entry's method makes libzip recompress it when the archive is closed.
-	int error = 0;
-	zip_t *archive = zip_open(zip_path.c_str(), 0, &error);
-	if (!archive)
-		throw std::runtime_error("zip_open failed for " + zip_path);
-	const zip_int64_t count = zip_get_num_entries(archive, 0);
-	for (zip_int64_t index = 0; index < count; ++index)
-		if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) < 0)
-		{
-			zip_discard(archive);
-			throw std::runtime_error("cannot deflate the entries of " + zip_path);
-		}
-	if (zip_close(archive) != 0)
-	{
-		std::string message = zip_strerror(archive);
-		zip_discard(archive);
-		throw std::runtime_error("zip_close failed for " + zip_path + ": " + message);
-	}
+	write_zip_entries(zip_path, entries, zip_compression::deflate_all);
 }
 
 namespace

@@ -37,7 +37,7 @@ std::vector<window_levels> analyse_pitches(const std::vector<int16_t> &samples, 
 // Start times (seconds) of the stretches where band `band_index` holds at least `min_share` of a
 // non-silent window's energy; stretches separated by less than `min_gap_s` count as one.
 std::vector<double> sound_start_times(const std::vector<window_levels> &windows, size_t band_index,
-	double min_share = 0.5, double min_gap_s = 0.05, const analysis_settings &settings = {});
+	double min_share, double min_gap_s = 0.05, const analysis_settings &settings = {});
 
 // Power share of `frequency_hz` in samples[begin, begin + count), Hann-windowed.
 double tone_share(const std::vector<int16_t> &samples, size_t begin, size_t count, double frequency_hz,

@@ -25,7 +25,6 @@ public:
 
 	// PULSE_SERVER for clients.
 	std::string pulse_server() const { return "unix:" + socket; }
-	pid_t pid() const { return daemon->pid(); }
 	std::string log() const { return daemon->output_report(); }
 
 	// The environment a pulse client tool (parec, paplay, pactl) of ours runs with.

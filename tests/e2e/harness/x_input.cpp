@@ -128,13 +128,6 @@ void x_input::warp_pointer_to(Window window, int x, int y)
 	XSync(display, False);
 }
 
-void x_input::click(unsigned int button)
-{
-	XTestFakeButtonEvent(display, button, True, CurrentTime);
-	XTestFakeButtonEvent(display, button, False, CurrentTime);
-	XSync(display, False);
-}
-
 std::optional<pointer_position> x_input::pointer_in(Window window)
 {
 	Window root, child;
@@ -159,7 +152,3 @@ void x_input::send_close_request(Window top_level)
 	XSync(display, False);
 }
 
-void x_input::sync()
-{
-	XSync(display, False);
-}

@@ -40,14 +40,11 @@ public:
 	void move_pointer_by(int dx, int dy);
 	// Warps the pointer to (x, y) relative to `window` (XWarpPointer).
 	void warp_pointer_to(Window window, int x, int y);
-	void click(unsigned int button = Button1);
 
 	std::optional<pointer_position> pointer_in(Window window);
 
 	// WM_DELETE_WINDOW as a window manager sends it for the close box.
 	void send_close_request(Window top_level);
-
-	void sync();
 
 private:
 	KeyCode keycode_of(KeySym key);

@@ -22,7 +22,6 @@ public:
 	x_server &operator=(const x_server &) = delete;
 
 	const std::string &display_name() const { return name; }  // ":N"
-	pid_t pid() const { return process->pid(); }
 	std::string log() const { return process->output_report(); }
 
 private:
