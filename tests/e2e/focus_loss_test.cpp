@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "focus_thief.h"
 #include "game_session.h"
+#include "playfield.h"
 
 #include <X11/keysym.h>
 
 #include <cmath>
-#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -18,17 +19,14 @@ namespace
 {
 	// The paddle: 64 pixels wide on rows 400..415; its orange caps and silver body are bright
 	// in red where the field is dark.
+	using namespace playfield_facts;
 	const int paddle_probe_row = 407;
-	const int paddle_width = 64;
 	const int paddle_min_red = 150;
 	// Its caps are rounded, so the run found on the probe row is a little shorter; dark seams
 	// between caps and body split it, so runs this close together count as one.
 	const int paddle_min_run = paddle_width - 12;
 	const int paddle_seam_width = 4;
 
-	const int field_width = 640;
-	const int pointer_centre_x = 320;
-	const int pointer_centre_y = 240;
 	const int pointer_offset = 150;  // where the pointer is taken while the focus is away
 	const int small_move = 3;
 
@@ -39,7 +37,6 @@ namespace
 	const auto stays_check = std::chrono::milliseconds(500);
 	const auto unfocused_settle = std::chrono::milliseconds(300);
 	const auto paddle_wait = std::chrono::seconds(2);
-	const auto poll_interval = std::chrono::milliseconds(10);
 
 	// Braking at 900 px/s^2 from the keyboard's 400 px/s takes 0.44 s and about 89 px.
 	const double min_glide = 40;
@@ -72,15 +69,12 @@ namespace
 
 	std::optional<double> wait_for_paddle(game_session &session, const game_window &window)
 	{
-		const auto deadline = std::chrono::steady_clock::now() + paddle_wait;
-		while (std::chrono::steady_clock::now() < deadline)
-		{
-			if (auto frame = grab_window(session.x(), window.drawing))
-				if (auto centre = paddle_centre(*frame))
-					return centre;
-			std::this_thread::sleep_for(poll_interval);
-		}
-		return std::nullopt;
+		std::optional<double> centre;
+		wait_for_frame(session.x(), window.drawing, [&centre](const rgb_image &frame) {
+			centre = paddle_centre(frame);
+			return centre.has_value();
+		}, paddle_wait);
+		return centre;
 	}
 
 	// Watches the paddle until it has not moved for rest_span; its position then.
@@ -104,41 +98,6 @@ namespace
 		}
 		return std::nullopt;
 	}
-
-	// A plain mapped window of the test's own to take the focus.
-	class focus_taker
-	{
-	public:
-		explicit focus_taker(x_connection &x) : display(x.display())
-		{
-			const int size = 100;
-			id = XCreateSimpleWindow(display, x.root(), 0, 0, size, size, 0, 0, 0);
-			XMapWindow(display, id);
-			XSync(display, False);
-		}
-
-		// Waits (bounded) until the window is mapped: only then can it take the focus.
-		bool viewable() const
-		{
-			const auto deadline = std::chrono::steady_clock::now() + waits::window;
-			while (std::chrono::steady_clock::now() < deadline)
-			{
-				auto geometry = get_window_geometry(display, id);
-				if (geometry && geometry->viewable)
-					return true;
-				std::this_thread::sleep_for(poll_interval);
-			}
-			return false;
-		}
-		~focus_taker()
-		{
-			XDestroyWindow(display, id);
-			XSync(display, False);
-		}
-
-		Display *display;
-		Window id;
-	};
 
 	struct focus_case
 	{
@@ -170,11 +129,11 @@ TEST_P(focus_loss_test, held_arrow_brakes_and_pointer_moves_count_from_the_centr
 	x_input &input = session.input();
 	input.focus(window->drawing);
 
-	std::unique_ptr<focus_taker> other;
+	std::optional<focus_thief> other;
 	if (GetParam().to_own_window)
 	{
-		other = std::make_unique<focus_taker>(session.x());
-		ASSERT_TRUE(other->viewable()) << "the test's own window did not appear";
+		other.emplace(session.x());
+		ASSERT_TRUE(other->wait_until_viewable(waits::window)) << "the test's own window did not appear";
 	}
 
 	// Run the paddle right at the keyboard's full speed.
@@ -189,7 +148,7 @@ TEST_P(focus_loss_test, held_arrow_brakes_and_pointer_moves_count_from_the_centr
 	ASSERT_GT(*running_to, *running_from + 5) << "the held arrow does not run the paddle right";
 
 	// Take the focus away with the arrow still held.
-	input.focus(other ? other->id : None);
+	input.focus(other ? other->id() : None);
 	auto at_focus_loss = wait_for_paddle(session, *window);
 	ASSERT_TRUE(at_focus_loss);
 	auto at_rest = wait_for_rest(session, *window);
@@ -206,7 +165,7 @@ TEST_P(focus_loss_test, held_arrow_brakes_and_pointer_moves_count_from_the_centr
 	input.release_key(XK_Right);
 
 	// Move the pointer toward the roomier side while the focus is away.
-	const int direction = *at_rest < field_width / 2 ? +1 : -1;
+	const int direction = *at_rest < game_window_facts::width / 2 ? +1 : -1;
 	const int unfocused_x = pointer_centre_x + direction * pointer_offset;
 	input.move_pointer_to(window->drawing, unfocused_x, pointer_centre_y);
 	std::this_thread::sleep_for(unfocused_settle);

@@ -4,6 +4,7 @@
 // gtest before Xlib: Xlib's None and Bool macros break gtest's headers.
 #include <gtest/gtest.h>
 
+#include "focus_thief.h"
 #include "playfield.h"
 
 #include <X11/keysym.h>
@@ -142,46 +143,6 @@ TEST(paddle_test, mouse_motion_moves_the_paddle_pixel_for_pixel_and_the_pointer_
 
 namespace
 {
-	// A small window of the test's own, away from the game's, to take the focus.
-	class focus_thief
-	{
-	public:
-		explicit focus_thief(Display *display) : display(display)
-		{
-			const int size = 32;
-			window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, size, size, 0, 0, 0);
-			XMapWindow(display, window);
-			XSync(display, False);
-		}
-		~focus_thief()
-		{
-			XDestroyWindow(display, window);
-			XSync(display, False);
-		}
-		focus_thief(const focus_thief &) = delete;
-		focus_thief &operator=(const focus_thief &) = delete;
-
-		bool wait_until_viewable(std::chrono::milliseconds timeout) const
-		{
-			auto deadline = std::chrono::steady_clock::now() + timeout;
-			for (;;)
-			{
-				auto geometry = get_window_geometry(display, window);
-				if (geometry && geometry->viewable)
-					return true;
-				if (std::chrono::steady_clock::now() >= deadline)
-					return false;
-				std::this_thread::sleep_for(std::chrono::milliseconds(10));
-			}
-		}
-
-		Window id() const { return window; }
-
-	private:
-		Display *display;
-		Window window = 0;
-	};
-
 	struct focus_away_case
 	{
 		const char *name;
