@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,21 +69,19 @@ namespace
 	}
 }
 
-static std::vector<std::string> make_environment(const Run_Settings &settings, const fs::path &folder)
+static std::vector<std::string> make_environment(const Run_Settings &settings, const temp_dir &scratch)
 {
-	const fs::path home = folder / "home";
-	const fs::path runtime = folder / "runtime";
-	fs::create_directory(home);
-	fs::create_directory(runtime);
-	chmod(runtime.c_str(), 0700);
+	const fs::path folder = scratch.path();
+	const std::string home = scratch.make_subdir("home");
+	const std::string runtime = scratch.make_private_subdir("runtime");
 	const fs::path pulse_config = folder / "pulse-client.conf";
 	std::ofstream(pulse_config) << "autospawn = no\n";
 
 	std::vector<std::string> environment = {
 		"PATH=/usr/bin:/bin",
 		"DISPLAY=" + settings.display_name,
-		"HOME=" + home.string(),
-		"XDG_RUNTIME_DIR=" + runtime.string(),
+		"HOME=" + home,
+		"XDG_RUNTIME_DIR=" + runtime,
 		// No sound server: the socket named here never exists and none may be started.
 		"PULSE_SERVER=unix:" + (folder / "no-sound-server").string(),
 		"PULSE_CLIENTCONFIG=" + pulse_config.string(),
@@ -217,7 +214,7 @@ Run_Result run_program(const Measured_Program &program, const Run_Settings &sett
 	temp_dir scratch("volbex-bench");
 	const fs::path folder = scratch.path();
 	fs::copy_file(settings.data_file, folder / data_file_name);
-	const std::vector<std::string> environment = make_environment(settings, folder);
+	const std::vector<std::string> environment = make_environment(settings, scratch);
 
 	const std::int64_t start_ns = swap_record::monotonic_ns();
 	const pid_t pid = start_program(program, folder, environment);

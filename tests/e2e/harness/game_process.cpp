@@ -30,8 +30,7 @@ game_process::game_process(const game_options &options)
 		break;
 	}
 
-	std::string runtime_dir = home.make_subdir("runtime");
-	std::filesystem::permissions(runtime_dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+	std::string runtime_dir = home.make_private_subdir("runtime");
 	std::string client_config = home.file("pulse-client.conf");
 	write_file(client_config, no_autospawn_config);
 

@@ -29,8 +29,7 @@ sound_server::sound_server()
 	socket = dir.file("pulse.sock");
 	std::string config = dir.file("daemon.pa");
 	write_file(config, daemon_config(socket));
-	std::string runtime_dir = dir.make_subdir("runtime");
-	std::filesystem::permissions(runtime_dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+	std::string runtime_dir = dir.make_private_subdir("runtime");
 
 	process_options options;
 	options.argv = {"pulseaudio", "-n", "-F", config, "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",

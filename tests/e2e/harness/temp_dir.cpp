@@ -33,3 +33,10 @@ std::string temp_dir::make_subdir(const std::string &name) const
 	std::filesystem::create_directories(sub);
 	return sub;
 }
+
+std::string temp_dir::make_private_subdir(const std::string &name) const
+{
+	std::string sub = make_subdir(name);
+	std::filesystem::permissions(sub, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+	return sub;
+}

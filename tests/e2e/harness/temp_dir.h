@@ -21,6 +21,8 @@ public:
 
 	// Creates (and returns) a subdirectory.
 	std::string make_subdir(const std::string &name) const;
+	// The same, open to its owner only (as XDG_RUNTIME_DIR must be).
+	std::string make_private_subdir(const std::string &name) const;
 
 private:
 	std::string dir_path;
