@@ -7,6 +7,7 @@
 #include "field_background.h"
 #include "game_paths.h"
 #include "game_session.h"
+#include "running_game_test.h"
 #include "playfield.h"
 #include "window_area.h"
 
@@ -319,7 +320,7 @@ namespace
 		return out.str();
 	}
 
-	class aliens_test : public ::testing::Test
+	class aliens_test : public running_game_test
 	{
 	protected:
 		void SetUp() override
@@ -330,25 +331,12 @@ namespace
 			picture = load_background_picture();
 			ASSERT_TRUE(picture) << "cannot read the background picture";
 			started = clock_type::now();
-			session = std::make_unique<game_session>();
-			window = session->wait_for_first_frame();
-			ASSERT_TRUE(window) << "no drawn game window\n" << session->report();
-		}
-
-		void TearDown() override
-		{
-			if (!window)
-				return;
-			session->input().focus(window->drawing);
-			session->input().tap_key(XK_Escape);
-			EXPECT_TRUE(session->wait_for_exit().success()) << session->report();
+			start_game();
 		}
 
 		std::optional<alien_sprite> sprite;
 		std::optional<rgb_image> picture;
 		clock_type::time_point started;
-		std::unique_ptr<game_session> session;
-		std::optional<game_window> window;
 	};
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game_session.h"
+#include "running_game_test.h"
 #include "playfield.h"
 #include "window_area.h"
 
@@ -149,27 +150,8 @@ namespace
 			std::to_string(reading.bottom);
 	}
 
-	class fps_label_test : public ::testing::Test
+	class fps_label_test : public running_game_test
 	{
-	protected:
-		void SetUp() override
-		{
-			session = std::make_unique<game_session>();
-			window = session->wait_for_first_frame();
-			ASSERT_TRUE(window) << "no drawn game window\n" << session->report();
-		}
-
-		void TearDown() override
-		{
-			if (!window)
-				return;
-			session->input().focus(window->drawing);
-			session->input().tap_key(XK_Escape);
-			EXPECT_TRUE(session->wait_for_exit().success()) << session->report();
-		}
-
-		std::unique_ptr<game_session> session;
-		std::optional<game_window> window;
 	};
 }
 
