@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "alien_step.h"
 #include "aliens.h"
 #include "background_pulse.h"
 #include "ball.h"
@@ -21,7 +22,6 @@
 #include <ClanLib/gl.h>
 #include <ClanLib/sound.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <iostream>
 
@@ -61,53 +61,6 @@ struct Alien_Sprites_Release
 			alien.sprite = CL_Sprite();
 	}
 };
-
-static void build_alien_grid(CL_ResourceManager &resources)
-{
-	for (int i = 0; i < alien_count; ++i)
-	{
-		float x, y;
-		alien_grid_position(i, x, y);
-		aliens[i].sprite = CL_Sprite("Game/alien1", &resources);
-		aliens[i].x = x;
-		aliens[i].y = y;
-		aliens[i].tint_time = 0;
-	}
-}
-
-// Sinks, animates, tests and draws one alien. The ball's outline stays where the pass placed
-// it, so every alien of the pass is tested against the same ball position.
-static void step_alien(Alien &alien, float delta_time, CL_CollisionOutline &alien_outline,
-	CL_CollisionOutline &ball_outline, float &hit_x, float &hit_y)
-{
-	alien.y += alien_sink_speed * delta_time;
-	alien.sprite.update(delta_time);
-	alien_outline.set_translation(alien.x, alien.y);
-	if (count_down_tint(alien.tint_time, delta_time))
-		alien.sprite.set_color(1.0f, 1.0f, 1.0f, 1.0f);
-
-	alien_outline.enable_collision_info(true, true, false, false);
-	if (alien_outline.collide(ball_outline, true))
-	{
-		find_hit_position(alien_outline.get_collision_info(), alien.x, alien.y, hit_x, hit_y);
-		write_hit_line(std::cout, hit_x, hit_y);
-		deflect_ball(hit_x, hit_y, ball_x, ball_y, ball_vx, ball_vy);
-		alien.tint_time = alien_tint_duration;
-		alien.sprite.set_color(1.0f, 0.5f, 0.5f, 1.0f);
-	}
-	alien.sprite.draw(alien.x, std::floor(alien.y));
-}
-
-static void play_ball_sounds(const Ball_Sounds &sounds, CL_SoundBuffer &tink_sound,
-	CL_SoundBuffer &bump_sound, CL_SoundBuffer &lose_sound)
-{
-	for (int i = 0; i < sounds.tinks; ++i)
-		tink_sound.play();
-	if (sounds.bump)
-		bump_sound.play();
-	if (sounds.lose)
-		lose_sound.play();
-}
 
 int Application::main(int, char **)
 {
@@ -167,12 +120,11 @@ int Application::main(int, char **)
 		float paddle_max_speed = paddle_speed_limit;
 		ball_x = ball_start_x;
 		ball_y = ball_start_y;
-		ball_vx = serve_speed(rand());
-		ball_vy = serve_speed(rand());
+		serve_ball(ball_vx, ball_vy, rand);
 
 		CL_CollisionOutline alien_outline("Game/aliencollision", &resources);
 		CL_CollisionOutline ball_outline("Game/ballcollision", &resources);
-		build_alien_grid(resources);
+		build_alien_grid(aliens, [&resources] { return CL_Sprite("Game/alien1", &resources); });
 		mouse.set_position(mouse_centre_x, mouse_centre_y);
 
 		// Until the first collision point of the run there is no hit position to keep.
@@ -201,7 +153,8 @@ int Application::main(int, char **)
 
 			ball_outline.set_translation(ball_x, ball_y);
 			for (Alien &alien : aliens)
-				step_alien(alien, delta_time, alien_outline, ball_outline, hit_x, hit_y);
+				step_alien(alien, delta_time, alien_outline, ball_outline, hit_x, hit_y,
+					ball_x, ball_y, ball_vx, ball_vy, std::cout);
 
 			const Ball_Sounds sounds = step_ball(delta_time, paddle_x, ball_x, ball_y, ball_vx, ball_vy, rand);
 			play_ball_sounds(sounds, tink_sound, bump_sound, lose_sound);

@@ -5,6 +5,12 @@ float serve_speed(int draw)
 	return static_cast<float>(serve_speed_base + draw % serve_speed_spread);
 }
 
+void serve_ball(float &ball_vx, float &ball_vy, int (*draw)())
+{
+	ball_vx = serve_speed(draw());
+	ball_vy = serve_speed(draw());
+}
+
 Ball_Sounds step_ball(float delta_time, float paddle_x, float &ball_x, float &ball_y,
 	float &ball_vx, float &ball_vy, int (*draw)())
 {
@@ -44,8 +50,7 @@ Ball_Sounds step_ball(float delta_time, float paddle_x, float &ball_x, float &ba
 	if (ball_y > ball_loss_line)
 	{
 		ball_y = 0;
-		ball_vx = serve_speed(draw());
-		ball_vy = serve_speed(draw());
+		serve_ball(ball_vx, ball_vy, draw);
 		sounds.lose = true;
 	}
 	return sounds;

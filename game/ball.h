@@ -23,11 +23,28 @@ struct Ball_Sounds
 // A serve speed from one draw of the generator: a whole number from 100 to 249.
 float serve_speed(int draw);
 
+// Two new speeds from the next two draws, horizontal first: the start-up serve and the one
+// after a loss.
+void serve_ball(float &ball_vx, float &ball_vy, int (*draw)());
+
 // One pass of the ball: flight in one jump, then the right wall, the left wall, the top, the
 // paddle band and the loss line, each tested on what the steps before it left. Walls and
 // top put the ball on their line and negate one component; a lost ball is served from the
 // top at the same x with two new speeds, horizontal drawn first.
 Ball_Sounds step_ball(float delta_time, float paddle_x, float &ball_x, float &ball_y,
 	float &ball_vx, float &ball_vy, int (*draw)());
+
+// Starts the sounds that one pass of the ball owes, each its own play: a pass can owe two tinks.
+template <class Sound_Buffer>
+void play_ball_sounds(const Ball_Sounds &sounds, Sound_Buffer &tink_sound, Sound_Buffer &bump_sound,
+	Sound_Buffer &lose_sound)
+{
+	for (int i = 0; i < sounds.tinks; ++i)
+		tink_sound.play();
+	if (sounds.bump)
+		bump_sound.play();
+	if (sounds.lose)
+		lose_sound.play();
+}
 
 #endif

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -103,20 +105,73 @@ TEST(Ball, a_serve_draws_horizontal_first_then_vertical)
 	EXPECT_EQ(next_draw, 2u);
 }
 
-TEST(Ball, the_run_time_generator_serves_in_range_and_repeatably)
+TEST(Serve, takes_two_draws_horizontal_first)
 {
+	scripted_draws = {149, 7, 60};
+	next_draw = 0;
+	float vx = -1, vy = -1;
+	serve_ball(vx, vy, scripted_rand);
+	EXPECT_EQ(vx, 249.0f);
+	EXPECT_EQ(vy, 107.0f);
+	EXPECT_EQ(next_draw, 2u);
+}
+
+// The start-up serve on the run-time generator, in a process of its own: its speeds are the
+// run's first two draws of the never seeded generator (the sequence of seed 1), horizontal first.
+void serve_as_at_start_up_and_compare_with_seed_1()
+{
+	float vx = 0, vy = 0;
+	serve_ball(vx, vy, std::rand);
 	std::srand(1);
-	std::vector<float> first;
-	for (int i = 0; i < 100; ++i)
-		first.push_back(serve_speed(std::rand()));
-	std::srand(1);
-	for (int i = 0; i < 100; ++i)
-	{
-		const float speed = serve_speed(std::rand());
-		ASSERT_EQ(speed, first[i]);
-		ASSERT_GE(speed, 100.0f);
-		ASSERT_LE(speed, 249.0f);
-	}
+	const float first = serve_speed(std::rand());
+	const float second = serve_speed(std::rand());
+	std::cerr << "served " << vx << " " << vy << ", first draws " << first << " " << second;
+	std::exit(vx == first && vy == second ? 0 : 1);
+}
+
+TEST(Serve, at_start_up_takes_the_runs_first_two_draws_unseeded)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: no draw taken before
+	EXPECT_EXIT(serve_as_at_start_up_and_compare_with_seed_1(), ::testing::ExitedWithCode(0), "");
+}
+
+struct Fake_Buffer
+{
+	const char *name;
+	std::string *plays;
+	void play() { *plays += std::string(name) + " "; }
+};
+
+struct Sounds_Case { const char *name; Ball_Sounds sounds; const char *plays; };
+
+class Ball_Sound_Plays : public ::testing::TestWithParam<Sounds_Case> {};
+
+TEST_P(Ball_Sound_Plays, one_play_for_each_sound_owed)
+{
+	const Sounds_Case &c = GetParam();
+	std::string plays;
+	Fake_Buffer tink{"tink", &plays}, bump{"bump", &plays}, lose{"lose", &plays};
+	play_ball_sounds(c.sounds, tink, bump, lose);
+	EXPECT_EQ(plays, c.plays);
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, Ball_Sound_Plays, ::testing::Values(
+	Sounds_Case{"silent", {0, false, false}, ""},
+	Sounds_Case{"side_and_top", {2, false, false}, "tink tink "},
+	Sounds_Case{"wall_and_paddle", {1, true, false}, "tink bump "},
+	Sounds_Case{"wall_and_loss", {1, false, true}, "tink lose "},
+	Sounds_Case{"paddle", {0, true, false}, "bump "},
+	Sounds_Case{"loss", {0, false, true}, "lose "}),
+	[](const ::testing::TestParamInfo<Sounds_Case> &info) { return info.param.name; });
+
+// What a pass owes comes from the ball step: a corner crossed in one pass owes two tinks.
+TEST(Ball_Sound_Plays, a_corner_in_one_pass_plays_two_tinks)
+{
+	Ball ball{5, 5, -100, -100};
+	std::string plays;
+	Fake_Buffer tink{"tink", &plays}, bump{"bump", &plays}, lose{"lose", &plays};
+	play_ball_sounds(step_ball(0.1f, far_away, ball.x, ball.y, ball.vx, ball.vy, scripted_rand), tink, bump, lose);
+	EXPECT_EQ(plays, "tink tink ");
 }
 
 // Bounces only ever negate, so the magnitudes stay those of the last serve however long the

@@ -43,20 +43,31 @@ TEST(Paddle, rests_at_its_start_without_input)
 	}
 }
 
-TEST(Paddle, left_arrow_accelerates_to_the_limit)
+struct Arrow_Case { const char *name; bool left, right; float sign; float x_after_one_pass; int brake; };
+
+class Paddle_Arrow : public ::testing::TestWithParam<Arrow_Case> {};
+
+TEST_P(Paddle_Arrow, accelerates_to_the_limit)
 {
+	const Arrow_Case &c = GetParam();
 	Paddle paddle;
-	paddle.left = true;
+	paddle.left = c.left;
+	paddle.right = c.right;
 	paddle.pass();
-	EXPECT_EQ(paddle.speed, -32.0f);
-	EXPECT_EQ(paddle.x, 49.68f);
-	EXPECT_EQ(paddle.brake, -900);
+	EXPECT_EQ(paddle.speed, c.sign * 32.0f);
+	EXPECT_EQ(paddle.x, c.x_after_one_pass);
+	EXPECT_EQ(paddle.brake, c.brake);
 	for (int i = 2; i <= 12; ++i)
 		paddle.pass();
-	EXPECT_FLOAT_EQ(paddle.speed, -384.0f);
+	EXPECT_FLOAT_EQ(paddle.speed, c.sign * 384.0f);
 	paddle.pass();
-	EXPECT_EQ(paddle.speed, -400.0f);
+	EXPECT_EQ(paddle.speed, c.sign * 400.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Arrows, Paddle_Arrow, ::testing::Values(
+	Arrow_Case{"left", true, false, -1, 49.68f, -900},
+	Arrow_Case{"right", false, true, +1, 50.32f, +900}),
+	[](const ::testing::TestParamInfo<Arrow_Case> &info) { return info.param.name; });
 
 TEST(Paddle, released_key_glides_to_rest_without_turning_back)
 {
@@ -179,9 +190,11 @@ struct Edge_Case
 	const char *name;
 	float start_x;
 	int mouse_dx;
-	bool right;
+	bool left, right;
 	int width;
+	float speed; // before the pass, driven by the arrow held
 	float end_x;
+	float end_speed;
 };
 
 class Paddle_Edge : public ::testing::TestWithParam<Edge_Case> {};
@@ -192,21 +205,25 @@ TEST_P(Paddle_Edge, is_held_on_the_field)
 	Paddle paddle;
 	paddle.x = c.start_x;
 	paddle.mouse_dx = c.mouse_dx;
+	paddle.left = c.left;
 	paddle.right = c.right;
 	paddle.width = c.width;
-	paddle.speed = c.right ? 400.0f : 0.0f;
-	paddle.brake = c.right ? 900 : 300;
+	paddle.speed = c.speed;
+	paddle.brake = c.speed < 0 ? -900 : c.speed > 0 ? 900 : 300;
 	paddle.pass();
 	EXPECT_EQ(paddle.x, c.end_x);
-	EXPECT_EQ(paddle.speed, 0.0f);
+	EXPECT_EQ(paddle.speed, c.end_speed);
 }
 
+// A paddle that comes exactly onto an edge is still on the field and keeps its speed.
 INSTANTIATE_TEST_SUITE_P(Edges, Paddle_Edge, ::testing::Values(
-	Edge_Case{"mouse_past_the_left_edge", 10.0f, 25, false, 64, 0.0f},
-	Edge_Case{"key_into_the_right_edge", 574.0f, 0, true, 64, 576.0f},
-	Edge_Case{"key_held_at_the_right_edge", 576.0f, 0, true, 64, 576.0f},
-	Edge_Case{"mouse_past_the_right_edge", 500.0f, -100, false, 64, 576.0f},
-	Edge_Case{"frame_wider_than_the_field", 0.0f, 0, false, 700, -60.0f}),
+	Edge_Case{"mouse_past_the_left_edge", 10.0f, 25, false, false, 64, 0, 0.0f, 0},
+	Edge_Case{"key_into_the_right_edge", 574.0f, 0, false, true, 64, 400, 576.0f, 0},
+	Edge_Case{"key_held_at_the_right_edge", 576.0f, 0, false, true, 64, 400, 576.0f, 0},
+	Edge_Case{"mouse_past_the_right_edge", 500.0f, -100, false, false, 64, 0, 576.0f, 0},
+	Edge_Case{"frame_wider_than_the_field", 0.0f, 0, false, false, 700, 0, -60.0f, 0},
+	Edge_Case{"key_onto_the_left_edge_exactly", 4.0f, 0, true, false, 64, -400, 0.0f, -400},
+	Edge_Case{"key_onto_the_right_edge_exactly", 572.0f, 0, false, true, 64, 400, 576.0f, 400}),
 	[](const ::testing::TestParamInfo<Edge_Case> &info) { return info.param.name; });
 
 TEST(Paddle, releasing_the_key_at_the_edge_moves_nothing)
