@@ -30,17 +30,23 @@ protected:
 		ASSERT_TRUE(window) << "no game window\n" << drive->session().report();
 	}
 
-	void TearDown() override
+	// Lets the game go on the real clock and ends it with Escape.
+	void end_game()
 	{
 		if (!drive)
 			return;
 		drive->run_free();
-		if (!window)
-			return;
-		drive->session().input().focus(window->drawing);
-		drive->session().input().tap_key(XK_Escape);
-		EXPECT_TRUE(drive->session().wait_for_exit().success()) << drive->session().report();
+		if (window)
+		{
+			drive->session().input().focus(window->drawing);
+			drive->session().input().tap_key(XK_Escape);
+			EXPECT_TRUE(drive->session().wait_for_exit().success()) << drive->session().report();
+		}
+		drive.reset();
+		window.reset();
 	}
+
+	void TearDown() override { end_game(); }
 
 	std::unique_ptr<game_drive> drive;
 	std::optional<game_window> window;
