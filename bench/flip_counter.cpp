@@ -1,13 +1,9 @@
 // Counts buffer swaps from outside a program, so the game needs no setting of its own for the
-// benchmark. Loaded with LD_PRELOAD: libclanGL imports glXSwapBuffers directly (it asks
-// glXGetProcAddressARB only for extensions), so defining the symbol here puts this wrapper in
-// front of libGL's. At exit it writes what it saw to the file the runner names (swap_record.h).
+// benchmark. Loaded with LD_PRELOAD, in front of libGL's swap (swap_wrapper.h). At exit it
+// writes what it saw to the file the runner names (swap_record.h).
 
 #include "swap_record.h"
-
-#include <GL/glx.h>
-
-#include <dlfcn.h>
+#include "swap_wrapper.h"
 
 #include <atomic>
 #include <cstdint>
@@ -16,17 +12,9 @@
 
 namespace
 {
-	using swap_function = void (*)(Display *, GLXDrawable);
-
 	std::atomic<std::int64_t> swap_count{0};
 	std::atomic<std::int64_t> first_swap_ns{0};
 	std::atomic<std::int64_t> last_swap_ns{0};
-
-	swap_function next_swap()
-	{
-		static const swap_function next = reinterpret_cast<swap_function>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
-		return next;
-	}
 
 	__attribute__((destructor)) void write_swap_record()
 	{
@@ -44,12 +32,8 @@ namespace
 	}
 }
 
-extern "C" __attribute__((visibility("default"))) void glXSwapBuffers(Display *display, GLXDrawable drawable)
+void after_buffer_swap(Display *, GLXDrawable)
 {
-	swap_function next = next_swap();
-	if (next)
-		next(display, drawable);
-
 	// Stamped after the swap returns: the first stamp is when the first frame was handed over.
 	const std::int64_t now = swap_record::monotonic_ns();
 	if (swap_count.fetch_add(1) == 0)

@@ -1,9 +1,11 @@
 // The twelve aliens: where they stand, how they move and animate, and the red flash of a hit,
-// judged by matching their frame pictures against what the window shows.
+// judged by matching their frame pictures against what the window shows. Where the rules fix
+// the pixel row or the pass, the game runs on the test clock.
 
 #include <gtest/gtest.h>
 
 #include "alien_sprite.h"
+#include "driven_game_test.h"
 #include "field_background.h"
 #include "game_paths.h"
 #include "game_session.h"
@@ -25,19 +27,9 @@ namespace
 	// pixels of disc) may cover a seventh of the 1400 or so.
 	const double least_share = 0.8;
 	using playfield_facts::ball_size;
-	// Fastest the ball goes: both components at most 249 pixels a second.
-	const double ball_top_speed = 360;
 	// How far apart the ball and an alien may still be drawn in the pass that finds them
 	// touching: outlines inside the boxes, and a pass's flight.
 	const int touch_distance = 4;
-
-	// How far the aliens may sink during the longest watch, with plenty to spare.
-	const int sink_room = 20;
-	// The rows that the aliens, and a ball touching them, cover during a watch; all columns.
-	const int alien_rows_top = alien_facts::upper_row_top - ball_size - touch_distance;
-	const int alien_rows_bottom =
-		alien_facts::lower_row_top + alien_facts::size + sink_room + ball_size + touch_distance;
-	const window_area alien_rows = {0, alien_rows_top, game_window_facts::width, alien_rows_bottom - alien_rows_top};
 
 	double seconds_between(clock_type::time_point from, clock_type::time_point to)
 	{
@@ -142,114 +134,6 @@ namespace
 		return box;
 	}
 
-	// One grab of the alien rows: each alien's best match and where the ball was.
-	struct alien_grab
-	{
-		double seconds = 0;  // since the first grab
-		std::vector<alien_sighting> aliens;
-		std::optional<pixel_box> ball;
-
-		bool sure_of(int index) const { return aliens[static_cast<size_t>(index)].share >= least_share; }
-	};
-
-	class alien_watch
-	{
-	public:
-		alien_watch(const alien_sprite &frames, const rgb_image &field) : sprite(frames), picture(field) {}
-
-		// Grabs the alien rows back to back for up to `duration`, until `enough` holds for the grabs
-		// so far. The search for each alien's sinking starts where it was last seen.
-		bool run(game_session &session, Window drawing, clock_type::time_point game_started,
-			std::chrono::milliseconds duration, const std::function<bool(const std::vector<alien_grab> &)> &enough)
-		{
-			std::vector<int> last_sink(alien_facts::count, -1);
-			std::optional<clock_type::time_point> first;
-			return watch_window_area(session.x(), drawing, alien_rows, duration,
-				[&](clock_type::time_point taken, const rgb_image &image) {
-					if (!first)
-						first = taken;
-					alien_grab grab;
-					grab.seconds = seconds_between(*first, taken);
-					const int most_sink = most_sink_after(seconds_between(game_started, taken));
-					for (int i = 0; i < alien_facts::count; ++i)
-					{
-						const alien_place place = alien_start_place(i);
-						const int known = last_sink[static_cast<size_t>(i)];
-						const int least = known < 0 ? 0 : std::max(0, known - 1);
-						const int most = known < 0 ? most_sink : known + 2;
-						grab.aliens.push_back(
-							sprite.find(image, place.left - alien_rows.x, place.top - alien_rows.y, least, most));
-						if (grab.sure_of(i))
-							last_sink[static_cast<size_t>(i)] = grab.aliens.back().sink;
-					}
-					grab.ball = ball_box(stray_pixels(image, alien_rows, picture, sprite, grab.aliens));
-					grabs.push_back(std::move(grab));
-					return !enough(grabs);
-				});
-		}
-
-		const std::vector<alien_grab> &seen() const { return grabs; }
-
-	private:
-		const alien_sprite &sprite;
-		const rgb_image &picture;
-		std::vector<alien_grab> grabs;
-	};
-
-	// A stretch of grabs in which one alien showed tinted, with a plain grab of it on either side.
-	struct tint_stretch
-	{
-		int alien = 0;
-		size_t last_plain_before = 0, first_tinted = 0, last_tinted = 0, first_plain_after = 0;  // grab indices
-
-		// From the middle of the grabs that bracket its start to the middle of those that bracket its end.
-		double seconds(const std::vector<alien_grab> &grabs) const
-		{
-			const double start = (grabs[last_plain_before].seconds + grabs[first_tinted].seconds) / 2;
-			const double end = (grabs[last_tinted].seconds + grabs[first_plain_after].seconds) / 2;
-			return end - start;
-		}
-		// The widest of the two brackets: how exactly the grabs time the stretch.
-		double uncertainty(const std::vector<alien_grab> &grabs) const
-		{
-			return std::max(grabs[first_tinted].seconds - grabs[last_plain_before].seconds,
-				grabs[first_plain_after].seconds - grabs[last_tinted].seconds);
-		}
-	};
-
-	// Every complete tint stretch; grabs in which an alien was not made out (the ball over it)
-	// neither start nor end one.
-	std::vector<tint_stretch> tint_stretches(const std::vector<alien_grab> &grabs)
-	{
-		std::vector<tint_stretch> stretches;
-		for (int alien = 0; alien < alien_facts::count; ++alien)
-		{
-			std::optional<size_t> last_plain;
-			std::optional<tint_stretch> open;
-			for (size_t g = 0; g < grabs.size(); ++g)
-			{
-				if (!grabs[g].sure_of(alien))
-					continue;
-				const bool tinted = grabs[g].aliens[static_cast<size_t>(alien)].colouring == alien_colouring::tinted;
-				if (tinted && !open && last_plain)
-					open = tint_stretch{alien, *last_plain, g, g, 0};
-				else if (tinted && open)
-					open->last_tinted = g;
-				else if (!tinted)
-				{
-					if (open)
-					{
-						open->first_plain_after = g;
-						stretches.push_back(*open);
-						open.reset();
-					}
-					last_plain = g;
-				}
-			}
-		}
-		return stretches;
-	}
-
 	std::string describe_sighting(const alien_sighting &s)
 	{
 		std::ostringstream out;
@@ -298,26 +182,6 @@ namespace
 		if (!frame)
 			return std::nullopt;
 		return grid_step{*frame, row_sinks[0] ? *row_sinks[0] : *row_sinks[1]};
-	}
-
-	// One line per grab: the time and each alien's state (. plain, T tinted, ? not made out).
-	std::string grab_log(const std::vector<alien_grab> &grabs)
-	{
-		std::ostringstream out;
-		for (const alien_grab &grab : grabs)
-		{
-			out << grab.seconds << ":";
-			for (int i = 0; i < alien_facts::count; ++i)
-			{
-				const alien_sighting &s = grab.aliens[static_cast<size_t>(i)];
-				out << ' ' << (!grab.sure_of(i) ? '?' : s.colouring == alien_colouring::tinted ? 'T' : '.') << s.frame
-					<< '/' << s.sink;
-			}
-			if (grab.ball)
-				out << " ball " << grab.ball->left << "," << grab.ball->top;
-			out << "\n";
-		}
-		return out.str();
 	}
 
 	class aliens_test : public running_game_test
@@ -373,136 +237,240 @@ TEST_F(aliens_test, twelve_aliens_stand_on_the_grid_over_the_bare_field)
 		ADD_FAILURE() << "the frame: " << save_debug_png(*frame, "aliens_grid_frame");
 }
 
-TEST_F(aliens_test, animate_and_sink_in_step)
+
+namespace
 {
-	const auto watch_time = std::chrono::milliseconds(2600);
-	alien_watch watch(*sprite, *picture);
-	const auto watch_through = [](const std::vector<alien_grab> &) { return false; };
-	ASSERT_TRUE(watch.run(*session, window->drawing, started, watch_time, watch_through))
-		<< "the window could no longer be read\n" << session->report();
-	const std::vector<alien_grab> &grabs = watch.seen();
-	const std::string log = grab_log(grabs);
-
-	// The common frame and sinking of each grab; grabs in which the aliens disagree are counted.
-	struct step_state
+	// The game on the test clock, with the alien pictures and a serve of 100 px/s each way: the
+	// ball meets the top of alien 3 about a third of a second in, glances up, and meets no alien
+	// again for more than half a second.
+	class driven_aliens_test : public driven_game_test
 	{
-		double seconds;
-		int frame, sink;
+	protected:
+		static constexpr int serve_vx = 100, serve_vy = 100;
+
+		void start_with_aliens()
+		{
+			auto frames = alien_sprite::load();
+			ASSERT_TRUE(frames) << "cannot read the alien frame pictures in " << game_paths::media_dir;
+			sprite = std::move(frames);
+			start_game(serve_vx, serve_vy);
+		}
+
+		// Each alien as the held pass drew it, searched up to `slack` rows around `sink`.
+		std::vector<alien_sighting> sight_aliens(const rgb_image &frame, int sink, int slack) const
+		{
+			std::vector<alien_sighting> sightings;
+			for (int i = 0; i < alien_facts::count; ++i)
+			{
+				const alien_place place = alien_start_place(i);
+				sightings.push_back(sprite->find(frame, place.left, place.top, std::max(0, sink - slack), sink + slack));
+			}
+			return sightings;
+		}
+
+		// The pass that first shows an alien red, running passes of `approach_ms` from the serve:
+		// short steps, so the ball meets the alien within a pixel or two of its path.
+		struct first_tint
+		{
+			int pass = 0;
+			int alien = 0;
+			unsigned int elapsed_ms = 0;
+		};
+		std::optional<first_tint> run_to_first_tint(std::string &history);
+
+		static constexpr unsigned int approach_ms = 10;
+		static constexpr int sink_slack = 1;
+
+		std::optional<alien_sprite> sprite;
 	};
-	std::vector<step_state> states;
-	int out_of_step = 0;
-	std::string first_disagreement;
-	for (const alien_grab &grab : grabs)
+
+	// One alien's look in every pass, for failure messages: . plain, T tinted, ? not made out.
+	char look_of(const alien_sighting &s)
 	{
-		std::string disagreement;
-		auto step = common_step(grab.aliens, [&grab](int i) { return grab.sure_of(i); }, disagreement);
-		if (step)
-			states.push_back({grab.seconds, step->frame, step->sink});
-		else if (!disagreement.empty() && out_of_step++ == 0)
-			first_disagreement = "at " + std::to_string(grab.seconds) + " s " + disagreement;
+		return s.share < least_share ? '?' : s.colouring == alien_colouring::tinted ? 'T' : '.';
 	}
-	EXPECT_EQ(out_of_step, 0) << "grabs in which the aliens are out of step, first " << first_disagreement << "\n" << log;
-	ASSERT_GE(states.size(), 2u) << log;
-
-	// Frame changes and one-pixel sinks, each timed at the middle of the two grabs around it.
-	int frame_steps = 0, wrong_frame_steps = 0, rises = 0;
-	std::optional<double> first_frame_change, last_frame_change;
-	int frame_steps_at_last_change = 0;
-	std::optional<std::pair<double, int>> first_sink_change, last_sink_change;
-	for (size_t k = 1; k < states.size(); ++k)
+	std::string looks(const std::vector<alien_sighting> &sightings)
 	{
-		const step_state &before = states[k - 1], &after = states[k];
-		const double middle = (before.seconds + after.seconds) / 2;
-		const int step = (after.frame - before.frame + alien_facts::frame_count) % alien_facts::frame_count;
-		// Grabs closer than a frame's time apart can only see the next frame or the same one.
-		if (after.seconds - before.seconds < alien_facts::frame_seconds && step > 1)
-			++wrong_frame_steps;
-		if (step != 0)
-		{
-			if (!first_frame_change)
-				first_frame_change = middle;
-			else
-				frame_steps += step;
-			last_frame_change = middle;
-			frame_steps_at_last_change = frame_steps;
-		}
-		if (after.sink != before.sink)
-		{
-			if (!first_sink_change)
-				first_sink_change = {middle, after.sink};
-			last_sink_change = {middle, after.sink};
-		}
-		if (after.sink < before.sink)
-			++rises;
+		std::string text;
+		for (const alien_sighting &s : sightings)
+			text += look_of(s);
+		return text;
 	}
-	EXPECT_EQ(wrong_frame_steps, 0) << "frames shown out of order 0, 1, 2, 3\n" << log;
-	EXPECT_EQ(rises, 0) << "the aliens rose\n" << log;
-
-	ASSERT_TRUE(first_frame_change && frame_steps_at_last_change >= 2) << "the aliens hardly animate\n" << log;
-	const double frame_time = (*last_frame_change - *first_frame_change) / frame_steps_at_last_change;
-	RecordProperty("seconds_per_frame", std::to_string(frame_time));
-	EXPECT_NEAR(frame_time, alien_facts::frame_seconds, alien_facts::frame_seconds / 10)
-		<< "seconds per animation frame\n" << log;
-
-	ASSERT_TRUE(first_sink_change && last_sink_change->second - first_sink_change->second >= 2)
-		<< "the aliens hardly sink\n" << log;
-	const double sink_speed = (last_sink_change->second - first_sink_change->second) /
-		(last_sink_change->first - first_sink_change->first);
-	RecordProperty("pixels_sunk_per_second", std::to_string(sink_speed));
-	EXPECT_NEAR(sink_speed, alien_facts::sink_speed, alien_facts::sink_speed / 10) << "pixels per second\n" << log;
 }
 
-TEST_F(aliens_test, a_hit_alien_shows_red_for_half_a_second)
+std::optional<driven_aliens_test::first_tint> driven_aliens_test::run_to_first_tint(std::string &history)
 {
-	// The ball reaches the upper row within a second and glances from alien to alien, so a
-	// few seconds hold several hits; two timed stretches are plenty.
-	const auto watch_limit = std::chrono::seconds(6);
-	const size_t stretches_wanted = 2;
-	const double least_seconds = 0.3, most_seconds = 0.9;  // half a second, give or take grab timing
-	const double least_exactness = 0.15;                   // widest bracket of a stretch that times it
-
-	auto timed_stretches = [&](const std::vector<alien_grab> &grabs) {
-		std::vector<tint_stretch> timed;
-		for (const tint_stretch &stretch : tint_stretches(grabs))
-			if (stretch.uncertainty(grabs) <= least_exactness)
-				timed.push_back(stretch);
-		return timed;
-	};
-	alien_watch watch(*sprite, *picture);
-	ASSERT_TRUE(watch.run(*session, window->drawing, started, watch_limit,
-		[&](const std::vector<alien_grab> &grabs) { return timed_stretches(grabs).size() >= stretches_wanted; }))
-		<< "the window could no longer be read\n" << session->report();
-	const std::vector<alien_grab> &grabs = watch.seen();
-	const std::string log = grab_log(grabs);
-
-	const std::vector<tint_stretch> stretches = timed_stretches(grabs);
-	ASSERT_FALSE(stretches.empty()) << "no alien was seen to turn red and back (. plain, T tinted, ? not made out; "
-									   "frame/sinking)\n"
-									<< log;
-
-	double shortest = most_seconds + 1;
-	int onsets_with_ball = 0;
-	for (const tint_stretch &stretch : stretches)
+	const int most_approach_passes = 100;  // a second: the ball reaches the upper row in a third
+	unsigned int elapsed_ms = 0;
+	for (int pass = 1; pass <= most_approach_passes; ++pass)
 	{
-		const double seconds = stretch.seconds(grabs);
-		shortest = std::min(shortest, seconds);
-		// Each hit tints for the full time; another hit during it only makes it longer.
-		EXPECT_GE(seconds, least_seconds) << "alien " << stretch.alien << " from " << grabs[stretch.first_tinted].seconds
-										  << " s\n" << log;
-
-		// The tint marks the alien the ball has just touched.
-		const alien_grab &onset = grabs[stretch.first_tinted];
-		if (!onset.ball)
+		if (!drive->run_passes(1, approach_ms))
+			return std::nullopt;
+		elapsed_ms += approach_ms;
+		auto frame = drive->grab_frame();
+		if (!frame)
+		{
+			ADD_FAILURE() << "no frame in pass " << pass << "\n" << drive->session().report();
+			return std::nullopt;
+		}
+		const auto sightings = sight_aliens(*frame, 2 * static_cast<int>(elapsed_ms) / 1000, sink_slack);
+		history += std::to_string(pass) + " " + looks(sightings) + "\n";
+		std::optional<int> hit_alien;
+		for (int i = 0; i < alien_facts::count; ++i)
+			if (look_of(sightings[static_cast<size_t>(i)]) == 'T')
+			{
+				EXPECT_FALSE(hit_alien) << "two aliens turned red in one pass\n" << history;
+				hit_alien = i;
+			}
+		if (!hit_alien)
 			continue;
-		++onsets_with_ball;
-		const double since_plain = onset.seconds - grabs[stretch.last_plain_before].seconds;
-		const int reach = touch_distance + static_cast<int>(std::ceil(ball_top_speed * since_plain));
-		const pixel_box alien = alien_box(stretch.alien, onset.aliens[static_cast<size_t>(stretch.alien)].sink);
-		EXPECT_LE(onset.ball->gap_to(alien), reach)
-			<< "alien " << stretch.alien << " turned red at " << onset.seconds << " s with the ball at ("
-			<< onset.ball->left << ", " << onset.ball->top << ")\n" << log;
+		// The tint marks the alien the ball has just touched.
+		const auto ball = find_ball(*frame);
+		EXPECT_TRUE(ball) << "no ball in the pass of the hit: " << save_debug_png(*frame, "tint_onset");
+		if (ball)
+		{
+			const pixel_box ball_seen{ball->x, ball->y, ball->x + ball_size - 1, ball->y + ball_size - 1};
+			EXPECT_LE(ball_seen.gap_to(alien_box(*hit_alien, sightings[static_cast<size_t>(*hit_alien)].sink)),
+				touch_distance) << "alien " << *hit_alien << " turned red with the ball at " << describe(ball);
+		}
+		return first_tint{pass, *hit_alien, elapsed_ms};
 	}
-	RecordProperty("shortest_tint_seconds", std::to_string(shortest));
-	EXPECT_LE(shortest, most_seconds) << "every tint lasted longer than half a second\n" << log;
-	EXPECT_GE(onsets_with_ball, 1) << "the ball was never made out as an alien turned red\n" << log;
+	return std::nullopt;
+}
+
+TEST_F(driven_aliens_test, sink_two_pixels_a_second_drawn_at_the_row_below_and_animate_a_frame_each_150_ms)
+{
+	start_with_aliens();
+	ASSERT_FALSE(HasFatalFailure());
+	// A step that never lands the summed time on a whole pixel, half a pixel or frame change, so
+	// each pass's row and frame are clear of rounding: 37 ms is 0.074 pixels.
+	const int step_ms = 37, passes = 70;
+	const int sink_pixels_per_second = 2, frame_ms = 150;
+	const int slack = 2;
+
+	for (int pass = 1; pass <= passes; ++pass)
+	{
+		ASSERT_TRUE(drive->run_passes(1, step_ms));
+		const int elapsed_ms = step_ms * pass;
+		// Drawn at the row of its top edge rounded down.
+		const int sink = sink_pixels_per_second * elapsed_ms / 1000;
+		const int frame_shown = elapsed_ms / frame_ms % alien_facts::frame_count;
+		auto frame = drive->grab_frame();
+		ASSERT_TRUE(frame) << drive->session().report();
+		const std::vector<alien_sighting> sightings = sight_aliens(*frame, sink, slack);
+		int made_out = 0;
+		for (int i = 0; i < alien_facts::count; ++i)
+		{
+			const alien_sighting &s = sightings[static_cast<size_t>(i)];
+			if (s.share < least_share)
+				continue;
+			++made_out;
+			EXPECT_EQ(s.sink, sink) << "alien " << i << " in pass " << pass << ", " << elapsed_ms << " ms in: "
+									<< describe_sighting(s);
+			EXPECT_EQ(s.frame, frame_shown) << "alien " << i << " in pass " << pass << ", " << elapsed_ms
+											<< " ms in: " << describe_sighting(s);
+		}
+		// The ball covers one alien at most.
+		EXPECT_GE(made_out, alien_facts::count - 1) << "pass " << pass << ": " << looks(sightings);
+		if (HasFailure())
+		{
+			ADD_FAILURE() << "the frame of pass " << pass << ": " << save_debug_png(*frame, "aliens_sink_frame");
+			return;
+		}
+	}
+}
+
+namespace
+{
+	// Time steps after the pass of a hit, and the first of them in which the alien shows plain
+	// again: the tint lasts until its 0.5 s of summed steps are used up, not a number of passes.
+	struct tint_case
+	{
+		const char *name;
+		std::vector<unsigned int> steps_after_hit;  // ms, one a pass
+		size_t plain_from;                          // 1-based index into the steps
+	};
+
+	const tint_case tint_cases[] = {
+		{"two_quarter_seconds", {250, 250}, 2},
+		{"four_eighths", {125, 125, 125, 125}, 4},
+		{"one_half_second", {500}, 1},
+		{"a_millisecond_short_then_the_last", {499, 1}, 2},
+		{"three_eighths_and_less_than_one", {125, 125, 125, 60, 125}, 5},
+	};
+
+	class tint_test : public driven_aliens_test, public ::testing::WithParamInterface<tint_case>
+	{
+	};
+}
+
+TEST_P(tint_test, a_hit_alien_shows_red_from_the_pass_of_the_hit_for_half_a_second_of_time_steps)
+{
+	const tint_case &tint = GetParam();
+	start_with_aliens();
+	ASSERT_FALSE(HasFatalFailure());
+	std::string history;  // each pass's looks
+	const auto hit = run_to_first_tint(history);
+	ASSERT_TRUE(hit) << "no alien turned red\n" << history;
+	const int hit_alien = hit->alien;
+	unsigned int elapsed_ms = hit->elapsed_ms;
+
+	for (size_t k = 1; k <= tint.steps_after_hit.size(); ++k)
+	{
+		ASSERT_TRUE(drive->run_passes(1, tint.steps_after_hit[k - 1]));
+		elapsed_ms += tint.steps_after_hit[k - 1];
+		auto frame = drive->grab_frame();
+		ASSERT_TRUE(frame) << drive->session().report();
+		const auto sightings = sight_aliens(*frame, 2 * static_cast<int>(elapsed_ms) / 1000, sink_slack);
+		history += "+" + std::to_string(k) + " " + looks(sightings) + "\n";
+		const bool plain_now = k >= tint.plain_from;
+		for (int i = 0; i < alien_facts::count; ++i)
+		{
+			const char look = look_of(sightings[static_cast<size_t>(i)]);
+			const char wanted = i == hit_alien && !plain_now ? 'T' : '.';
+			EXPECT_TRUE(look == wanted || look == '?')
+				<< "alien " << i << " in pass " << k << " after the hit shows " << look << ", not " << wanted << "\n"
+				<< history;
+		}
+		EXPECT_NE(look_of(sightings[static_cast<size_t>(hit_alien)]), '?')
+			<< "the hit alien not made out in pass " << k << " after the hit\n" << history;
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(steps, tint_test, ::testing::ValuesIn(tint_cases),
+	[](const ::testing::TestParamInfo<tint_case> &info) { return std::string(info.param.name); });
+
+TEST_F(driven_aliens_test, an_alien_is_tested_for_the_ball_where_it_has_sunk_to_in_the_same_pass)
+{
+	// Where the ball first touches an alien on short steps...
+	start_with_aliens();
+	ASSERT_FALSE(HasFatalFailure());
+	std::string history;
+	const auto hit = run_to_first_tint(history);
+	ASSERT_TRUE(hit) << "no alien turned red\n" << history;
+	end_game();
+
+	// ...the same run with a long step in the pass of that touch sinks the alien 10 pixels away
+	// from the ball before it is tested, so it is not hit.
+	const unsigned int long_step_ms = 5000;
+	start_with_aliens();
+	ASSERT_FALSE(HasFatalFailure());
+	// The long step's flight loses the ball: its serve takes two draws more.
+	drive->script_draws({0, 0});
+	if (hit->pass > 1)
+	{
+		ASSERT_TRUE(drive->run_passes(hit->pass - 1, approach_ms));
+	}
+	ASSERT_TRUE(drive->run_passes(1, long_step_ms));
+	auto frame = drive->grab_frame();
+	ASSERT_TRUE(frame) << drive->session().report();
+	const unsigned int elapsed_ms = hit->elapsed_ms - approach_ms + long_step_ms;
+	const int sink = 2 * static_cast<int>(elapsed_ms) / 1000;
+	const auto sightings = sight_aliens(*frame, sink, sink_slack);
+	const alien_sighting &alien = sightings[static_cast<size_t>(hit->alien)];
+	EXPECT_EQ(looks(sightings), std::string(alien_facts::count, '.'))
+		<< "alien " << hit->alien << " was hit in pass " << hit->pass << " on short steps\n" << history;
+	EXPECT_EQ(alien.sink, sink) << describe_sighting(alien);
+	if (HasFailure())
+		ADD_FAILURE() << "the frame of the long pass: " << save_debug_png(*frame, "alien_sunk_away");
 }

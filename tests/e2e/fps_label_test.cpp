@@ -1,31 +1,23 @@
 // The frame-rate label "FPS: n" at the top right: where it stands, and that it shows 0 until the
-// counter has seen a full second and then the count of passes.
+// counter has seen a full second and then the count of passes. On the test clock both are exact.
 
 #include <gtest/gtest.h>
 
-#include "game_session.h"
-#include "running_game_test.h"
+#include "driven_game_test.h"
 #include "playfield.h"
 #include "window_area.h"
-
-#include <X11/keysym.h>
 
 #include <algorithm>
 
 namespace
 {
-	using clock_type = std::chrono::steady_clock;
-
-	// The pen; the character cell is 21 rows from the top of the window down.
+	// The pen stands at (550, 0); the character cell is 21 rows from the top of the window down.
+	// In the bold face the game asks for (setup installs it), "F" inks from two columns right of
+	// the pen, the capitals from row 4 to the baseline at row 16, and "FPS: 0" is 60 columns wide.
 	const int label_left = 550;
-	// The first letter's own side bearing puts its ink a pixel or two right of the pen.
-	const int least_ink_left = label_left - 2, most_ink_left = label_left + 3;
-	// The capitals stand on the baseline a few rows above the cell's bottom (room for the
-	// descent), their tops a few rows below its top (room for accents); nothing descends.
-	const int least_ink_top = 1, most_ink_top = 6;
-	const int least_ink_bottom = 12, most_ink_bottom = 18;
-	// "FPS: 0" in the bold 21-pixel face.
-	const int least_first_width = 52, most_first_width = 72;
+	const int ink_left = label_left + 2;
+	const int ink_top = 4, ink_bottom = 16;
+	const int first_label_width = 60;
 
 	// The label's rows, and room below for a ball touching them.
 	const window_area top_rows = {0, 0, game_window_facts::width, 40};
@@ -44,10 +36,10 @@ namespace
 		return p.r >= 200 && p.b <= 110;
 	}
 
-	// The label as one grab shows it: its bright pixels in the top rows.
+	// The label as one pass drew it: its bright pixels in the top rows.
 	struct label_reading
 	{
-		double seconds = 0;  // since the first grab
+		int pass = 0;
 		std::vector<bool> ink;
 		int left = 0, right = -1, top = 0, bottom = -1;
 
@@ -73,17 +65,67 @@ namespace
 		// Whether both readings ink the same pixels in columns [from, to).
 		bool same_columns(const label_reading &other, int from, int to) const
 		{
+			return same_columns_shifted(other, from, to, 0);
+		}
+		// Whether columns [from, to) ink as the other's columns `shift` further left.
+		bool same_columns_shifted(const label_reading &other, int from, int to, int shift) const
+		{
 			for (int y = 0; y < top_rows.height; ++y)
 				for (int x = from; x < to; ++x)
-					if (inked(x, y) != other.inked(x, y))
+					if (inked(x, y) != other.inked(x - shift, y))
 						return false;
 			return true;
+		}
+		// Enclosed counters (the ring of a 0) in columns [from, right]: unlit areas that no path
+		// of unlit pixels joins to the edge of the box around them.
+		int holes_from(int from) const
+		{
+			const int box_left = from - 1, box_top = top - 1, width = right + 2 - box_left, height = bottom + 2 - box_top;
+			std::vector<int> region(static_cast<size_t>(width * height), -1);
+			auto lit = [&](int x, int y) {
+				const int wx = box_left + x, wy = box_top + y;
+				return wx >= from && wx <= right && wy >= top && wy <= bottom && inked(wx, wy);
+			};
+			int regions = 0;
+			for (int y0 = 0; y0 < height; ++y0)
+				for (int x0 = 0; x0 < width; ++x0)
+				{
+					if (lit(x0, y0) || region[static_cast<size_t>(y0 * width + x0)] >= 0)
+						continue;
+					std::vector<std::pair<int, int>> todo{{x0, y0}};
+					region[static_cast<size_t>(y0 * width + x0)] = regions;
+					while (!todo.empty())
+					{
+						const auto [x, y] = todo.back();
+						todo.pop_back();
+						const std::pair<int, int> next[] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+						for (const auto &[nx, ny] : next)
+							if (nx >= 0 && ny >= 0 && nx < width && ny < height && !lit(nx, ny) &&
+								region[static_cast<size_t>(ny * width + nx)] < 0)
+							{
+								region[static_cast<size_t>(ny * width + nx)] = regions;
+								todo.emplace_back(nx, ny);
+							}
+					}
+					++regions;
+				}
+			// The first region holds the box's corner, outside every letter.
+			return regions - 1;
+		}
+		// The columns groups of ink (letters, or letters that touch) from column `from` on.
+		int ink_groups_from(int from) const
+		{
+			int groups = 0;
+			for (int x = from; x <= right; ++x)
+				if (column_inked(x) && (x == from || !column_inked(x - 1)))
+					++groups;
+			return groups;
 		}
 	};
 
 	// The bright pixels of `image` (the top rows), the ball's masked out; nothing if the ball is
 	// so close to the label that it may hide part of it.
-	std::optional<label_reading> read_label(const rgb_image &image, double seconds)
+	std::optional<label_reading> read_label(const rgb_image &image, int pass)
 	{
 		int amber_left = image.width(), amber_right = -1, amber_top = image.height(), amber_bottom = -1;
 		for (int y = 0; y < image.height(); ++y)
@@ -99,11 +141,11 @@ namespace
 		const bool ball_seen = amber_right >= 0;
 		const int ball_left = amber_right - ball_size, ball_right = amber_left + ball_size;
 		const int ball_top = amber_bottom - ball_size, ball_bottom = amber_top + ball_size;
-		if (ball_seen && ball_right >= least_ink_left)
+		if (ball_seen && ball_right >= ink_left - 1)
 			return std::nullopt;
 
 		label_reading reading;
-		reading.seconds = seconds;
+		reading.pass = pass;
 		reading.ink.assign(static_cast<size_t>(image.width() * image.height()), false);
 		reading.left = image.width();
 		reading.top = image.height();
@@ -122,92 +164,107 @@ namespace
 		return reading;
 	}
 
-	// Grabs the top rows for up to `duration`, reading the label in every grab the ball leaves
-	// clear, until `enough` holds for the readings so far.
-	std::vector<label_reading> watch_label(game_session &session, Window drawing, std::chrono::milliseconds duration,
-		const std::function<bool(const std::vector<label_reading> &)> &enough)
+	// The label in the frame of the held pass; nothing if the ball may hide part of it.
+	std::optional<label_reading> read_held_label(game_drive &drive)
 	{
-		std::vector<label_reading> readings;
-		std::optional<clock_type::time_point> first;
-		const bool readable = watch_window_area(session.x(), drawing, top_rows, duration,
-			[&](clock_type::time_point taken, const rgb_image &image) {
-				if (!first)
-					first = taken;
-				if (auto reading = read_label(image, std::chrono::duration<double>(taken - *first).count()))
-					readings.push_back(std::move(*reading));
-				return !enough(readings);
-			});
-		EXPECT_TRUE(readable) << "the window could no longer be read\n" << session.report();
-		return readings;
+		auto frame = drive.grab_frame();
+		if (!frame)
+		{
+			ADD_FAILURE() << "no frame\n" << drive.session().report();
+			return std::nullopt;
+		}
+		rgb_image rows(top_rows.width, top_rows.height);
+		for (int y = 0; y < top_rows.height; ++y)
+			for (int x = 0; x < top_rows.width; ++x)
+				rows.at(x, y) = frame->at(top_rows.x + x, top_rows.y + y);
+		const int pass = static_cast<int>(drive.held()->passes);
+		auto reading = read_label(rows, pass);
+		EXPECT_TRUE(reading) << "the ball stands by the label in pass " << pass;
+		return reading;
 	}
 
 	std::string describe(const label_reading &reading)
 	{
 		if (reading.empty())
-			return "no label at " + std::to_string(reading.seconds) + " s";
-		return "at " + std::to_string(reading.seconds) + " s the label's ink spans x " + std::to_string(reading.left) +
+			return "no label in pass " + std::to_string(reading.pass);
+		return "in pass " + std::to_string(reading.pass) + " the label's ink spans x " + std::to_string(reading.left) +
 			".." + std::to_string(reading.right) + ", y " + std::to_string(reading.top) + ".." +
 			std::to_string(reading.bottom);
 	}
 
-	class fps_label_test : public running_game_test
+	// The serve keeps the ball well left of the label for the first seconds: it glances off
+	// alien 3 and the top edge before it comes right.
+	const int serve_vx = 100, serve_vy = 100;
+
+	// A step that closes the counter's first second at a known pass. The counter is made during
+	// start-up, when the clock reads the start; it closes its second at the keep-alive step that
+	// finds 1000 ms gone. That step runs as the held pass is let go, so it reads the clock of the
+	// pass after: with 95 ms steps the one after pass 10 reads 1045 ms, having counted ten steps.
+	const unsigned int step_ms = 95;
+	const int last_pass_of_the_first_second = 10;
+
+	class fps_label_test : public driven_game_test
 	{
+	protected:
+		void SetUp() override { start_game(serve_vx, serve_vy); }
+
+		// Runs `passes` passes of the step and reads the label that the last of them drew;
+		// nothing, with a failure, when it cannot be read.
+		std::optional<label_reading> run_and_read(long passes)
+		{
+			if (!drive->run_passes(passes, step_ms))
+				return std::nullopt;
+			auto reading = read_held_label(*drive);
+			if (reading && reading->empty())
+			{
+				ADD_FAILURE() << describe(*reading);
+				return std::nullopt;
+			}
+			return reading;
+		}
 	};
 }
 
-TEST_F(fps_label_test, first_reading_stands_at_the_top_right)
+TEST_F(fps_label_test, first_pass_draws_fps_0_with_its_pen_at_550_0_and_it_stays_through_the_first_second)
 {
-	// Well inside the first second, in which the counter reads 0.
-	const auto early_time = std::chrono::milliseconds(400);
-	const auto readings =
-		watch_label(*session, window->drawing, early_time, [](const std::vector<label_reading> &) { return false; });
-	ASSERT_FALSE(readings.empty()) << "the ball hid the label in every grab";
+	ASSERT_FALSE(HasFatalFailure());
+	const auto first = run_and_read(1);
+	ASSERT_TRUE(first);
+	// Nothing bright stands left of the label in its rows, or below them.
+	EXPECT_EQ(first->left, ink_left) << describe(*first);
+	EXPECT_EQ(first->top, ink_top) << describe(*first);
+	EXPECT_EQ(first->bottom, ink_bottom) << describe(*first);
+	EXPECT_EQ(first->width(), first_label_width) << "not \"FPS: 0\": " << describe(*first);
+	// The one digit is a ring.
+	const int digits_left = first->last_letter_left();
+	EXPECT_EQ(first->ink_groups_from(digits_left), 1) << "not \"FPS: 0\": " << describe(*first);
+	EXPECT_EQ(first->holes_from(digits_left), 1) << "not \"FPS: 0\": " << describe(*first);
 
-	for (const label_reading &reading : readings)
+	for (int pass = 2; pass <= last_pass_of_the_first_second; ++pass)
 	{
-		ASSERT_FALSE(reading.empty()) << describe(reading);
-		// Nothing bright stands left of the label in its rows, or below them.
-		EXPECT_GE(reading.left, least_ink_left) << describe(reading);
-		EXPECT_LE(reading.left, most_ink_left) << describe(reading);
-		EXPECT_GE(reading.top, least_ink_top) << describe(reading);
-		EXPECT_LE(reading.top, most_ink_top) << describe(reading);
-		EXPECT_GE(reading.bottom, least_ink_bottom) << describe(reading);
-		EXPECT_LE(reading.bottom, most_ink_bottom) << describe(reading);
-		EXPECT_GE(reading.width(), least_first_width) << "not \"FPS: 0\": " << describe(reading);
-		EXPECT_LE(reading.width(), most_first_width) << "not \"FPS: 0\": " << describe(reading);
-		EXPECT_TRUE(reading.same_columns(readings.front(), 0, top_rows.width))
-			<< "the label changed within the first second: " << describe(reading);
+		const auto reading = run_and_read(1);
+		ASSERT_TRUE(reading);
+		EXPECT_TRUE(reading->same_columns(*first, 0, top_rows.width))
+			<< "the label changed within the first second: " << describe(*reading);
 	}
 }
 
-TEST_F(fps_label_test, shows_a_count_of_several_digits_after_the_first_second)
+TEST_F(fps_label_test, shows_the_passes_of_the_first_second_from_the_pass_after_it_closed)
 {
-	// The count of the first second shows right after it; this bounds a broken counter.
-	const auto watch_limit = std::chrono::seconds(4);
-	// The first reading shows well after start-up has ended and a second has been counted.
-	const double least_first_reading_seconds = 0.5;
+	ASSERT_FALSE(HasFatalFailure());
+	const auto first = run_and_read(1);
+	ASSERT_TRUE(first);
+	const auto later = run_and_read(last_pass_of_the_first_second);
+	ASSERT_TRUE(later);
 
-	auto changed = [](const std::vector<label_reading> &readings) {
-		return readings.size() >= 2 && !readings.back().same_columns(readings.front(), 0, top_rows.width);
-	};
-	const auto readings = watch_label(*session, window->drawing, watch_limit, changed);
-	ASSERT_FALSE(readings.empty()) << "the ball hid the label in every grab";
-	const label_reading &first = readings.front();
-	ASSERT_FALSE(first.empty()) << describe(first);
-	ASSERT_TRUE(changed(readings)) << "the label never changed from the first one: " << describe(first) << "; last "
-								   << describe(readings.back());
-	const label_reading &later = readings.back();
-	ASSERT_FALSE(later.empty()) << describe(later);
-
-	RecordProperty("first_reading", describe(first));
-	RecordProperty("changed_reading", describe(later));
-	EXPECT_GE(later.seconds - first.seconds, least_first_reading_seconds)
-		<< "the first reading did not last: " << describe(first) << ", then " << describe(later);
-	// "FPS: " stays as it was; the digits follow it, at least one more than before.
-	const int prefix_end = first.last_letter_left();
-	EXPECT_TRUE(later.same_columns(first, 0, prefix_end))
-		<< "\"FPS: \" changed: " << describe(first) << ", then " << describe(later);
-	const int digit_width = first.right - prefix_end + 1;
-	EXPECT_GE(later.right, first.right + digit_width)
-		<< "the count has no more digits than the first reading: " << describe(first) << ", then " << describe(later);
+	// "FPS: 10": "FPS: " stays as it was, then two digits, the last of them the 0 of the first
+	// reading, moved right by the width of the 1.
+	const int prefix_end = first->last_letter_left();
+	EXPECT_TRUE(later->same_columns(*first, 0, prefix_end))
+		<< "\"FPS: \" changed: " << describe(*first) << ", then " << describe(*later);
+	EXPECT_EQ(later->ink_groups_from(prefix_end), 2) << "not two digits: " << describe(*later);
+	EXPECT_EQ(later->holes_from(prefix_end), 1) << "not a 1 and a 0: " << describe(*later);
+	const int shift = later->right - first->right;
+	EXPECT_TRUE(later->same_columns_shifted(*first, later->last_letter_left(), later->right + 1, shift))
+		<< "the last digit is not 0: " << describe(*first) << ", then " << describe(*later);
 }
