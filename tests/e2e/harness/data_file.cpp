@@ -251,7 +251,7 @@ zip_entry_data find_zip_entry_data(const std::string &zip_bytes, const std::stri
 				throw std::runtime_error("zip: damaged local header of " + name);
 			const size_t data = local_header + local_header_size + little_endian(zip_bytes, local_header + 26, 2) +
 				little_endian(zip_bytes, local_header + 28, 2);
-			return {data, compressed_size, method};
+			return {data, compressed_size, method, record, local_header};
 		}
 		record += central_record_size + name_length + extra_length + comment_length;
 	}

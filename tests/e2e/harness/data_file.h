@@ -30,7 +30,17 @@ struct zip_entry_data
 	size_t offset = 0;  // of the data as stored (compressed, if it is)
 	size_t length = 0;
 	int method = 0;     // 0 stored, 8 deflated
+	size_t central_record = 0;  // offset of its record in the central directory
+	size_t local_header = 0;    // offset of its local header
 };
+// Offsets of the fields that both an entry's central record and its local header hold.
+namespace zip_field
+{
+	const size_t central_crc = 16;
+	const size_t central_compressed_size = 20;
+	const size_t local_crc = 14;
+	const size_t local_compressed_size = 18;
+}
 zip_entry_data find_zip_entry_data(const std::string &zip_bytes, const std::string &name);
 
 // Every regular file of `media_dir` as an archive entry, resources.xml left out.
