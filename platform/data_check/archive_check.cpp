@@ -107,7 +107,7 @@ namespace
 
 		const uint32_t count = zip.u16(end_record + 10);
 		if (count > most_entries)
-			refuse(file_name, std::to_string(count) + " entries (at most " + std::to_string(most_entries) + ")");
+			refuse(file_name, "more than " + std::to_string(most_entries) + " entries (" + std::to_string(count) + ")");
 		uint64_t record = zip.u32(end_record + 16);
 		if (record > zip.size())
 			refuse(file_name, "a directory that starts past the end of the file");

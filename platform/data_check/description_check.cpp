@@ -212,6 +212,7 @@ namespace
 	// declaration of an id wins) and the descriptions it includes, searched in order after it.
 	struct description
 	{
+		std::string name;  // of its entry in the archive
 		CL_DomDocument document;
 		std::map<std::string, CL_DomElement> resources;
 		std::vector<std::unique_ptr<description>> included;
@@ -241,6 +242,7 @@ namespace
 			check_nesting(name, text);
 
 			auto loaded = std::make_unique<description>();
+			loaded->name = name;
 			try
 			{
 				loaded->document.load(new CL_InputSource_Memory(text), true, true);
@@ -266,7 +268,7 @@ namespace
 			CL_DomElement element = owner->resources.at(wanted.id);
 			if (element.get_tag_name() != wanted.type)
 				throw left_to_the_sdk();
-			const std::string where = std::string(wanted.id);
+			const std::string where = owner->name + ": " + wanted.id;
 			const std::string type = wanted.type;
 			if (type == "sprite")
 				check_sprite(where, *owner, element);
