@@ -441,7 +441,7 @@ namespace
 						if (clip.has_attribute("pos"))
 						{
 							const number_pair pos = pair_attribute(where, clip, "pos");
-							check_inside(where, "a " + kind + " clip", pos.first, pos.second, 1, 1, image);
+							check_inside(where, kind == "alpha" ? "an alpha clip" : "a palette clip", pos.first, pos.second, 1, 1, image);
 						}
 						frames.reset();
 					}

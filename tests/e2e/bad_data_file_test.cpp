@@ -96,14 +96,6 @@ namespace
 		use_file(scratch, options, "description.dat");
 	}
 
-	std::string replace_once(std::string text, const std::string &from, const std::string &to)
-	{
-		auto at = text.find(from);
-		if (at == std::string::npos)
-			throw std::runtime_error("no \"" + from + "\" to replace");
-		return text.replace(at, from.size(), to);
-	}
-
 	// The fields of the canonical 44-byte header of a PCM WAV, as the SDK reads them.
 	namespace wav_header
 	{

@@ -295,6 +295,14 @@ std::string replace_resource(const std::string &resources_xml, const std::string
 	return resources_xml.substr(0, old.begin) + element + resources_xml.substr(old.end);
 }
 
+std::string replace_once(std::string text, const std::string &from, const std::string &to)
+{
+	auto at = text.find(from);
+	if (at == std::string::npos)
+		throw std::runtime_error("no \"" + from + "\" to replace");
+	return text.replace(at, from.size(), to);
+}
+
 std::string resource_attribute(const std::string &resources_xml, const std::string &resource_id,
 	const std::string &attribute)
 {

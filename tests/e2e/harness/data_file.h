@@ -58,6 +58,9 @@ std::string remove_resource(const std::string &resources_xml, const std::string 
 std::string replace_resource(const std::string &resources_xml, const std::string &resource_id,
 	const std::string &element);
 
+// `text` with the first `from` replaced by `to`; throws when there is none.
+std::string replace_once(std::string text, const std::string &from, const std::string &to);
+
 // The `attribute` (e.g. "file") of the resource `resource_id`, or of its first child element that
 // has one (sprites keep their files in <image file=.../>).
 std::string resource_attribute(const std::string &resources_xml, const std::string &resource_id,
