@@ -177,6 +177,69 @@ INSTANTIATE_TEST_SUITE_P(, data_file_check_description, ::testing::Values(
 		background + "a size without a pos"}
 ), [](const ::testing::TestParamInfo<description_case> &info) { return std::string(info.param.name); });
 
+// The check's verdict on the generated data file with its bytes changed by `damage`, the file
+// named "volbex.dat" in the message.
+std::string fault_of_damaged(void (*damage)(std::string &bytes))
+{
+	CL_SetupCore setup_core;
+	temp_dir scratch("volbex-data-check");
+	std::string bytes = read_file(game_paths::data_file);
+	damage(bytes);
+	const std::string path = scratch.file("volbex.dat");
+	write_file(path, bytes);
+	try
+	{
+		check_data_file(path, "resources.xml");
+	}
+	catch (const CL_Error &error)
+	{
+		std::string message = error.message;
+		if (message.rfind(path, 0) == 0)
+			message.replace(0, path.size(), "volbex.dat");
+		return message;
+	}
+	return "";
+}
+
+const size_t end_record_size = 22;
+const size_t end_record_comment_length = 20;
+
+struct archive_case
+{
+	const char *name;
+	void (*damage)(std::string &bytes);
+	std::string fault;
+};
+
+void PrintTo(const archive_case &c, std::ostream *out)
+{
+	*out << c.name;
+}
+
+class data_file_check_archive : public ::testing::TestWithParam<archive_case>
+{
+};
+
+// Where libzip and the SDK's reader would read different archives, neither is to be trusted.
+TEST_P(data_file_check_archive, refuses_an_archive_the_sdk_would_read_otherwise_than_libzip)
+{
+	EXPECT_EQ(fault_of_damaged(GetParam().damage), GetParam().fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(, data_file_check_archive, ::testing::Values(
+	archive_case{"unchanged", [](std::string &) {}, ""},
+	// The SDK takes the last end record it finds, here one inside the archive's comment.
+	archive_case{"end_record_inside_the_comment", [](std::string &bytes) {
+		const size_t end_record = find_zip_layout(bytes).end_record;
+		bytes[end_record + end_record_comment_length] = static_cast<char>(end_record_size);
+		bytes += std::string("PK\x05\x06", 4) + std::string(end_record_size - 4, '\0');
+	}, "volbex.dat: a directory that zip readers read differently"},
+	archive_case{"zip64_locator_before_the_end_record", [](std::string &bytes) {
+		const size_t end_record = find_zip_layout(bytes).end_record;
+		bytes.insert(end_record, std::string("PK\x06\x07", 4) + std::string(16, '\0'));
+	}, "volbex.dat: a zip64 directory, which the game's zip reader cannot take"}
+), [](const ::testing::TestParamInfo<archive_case> &info) { return std::string(info.param.name); });
+
 TEST(data_file_check, lets_the_generated_data_file_through)
 {
 	CL_SetupCore setup_core;
