@@ -1,4 +1,5 @@
-// A broken or missing data file is reported in the SDK's words in the warning box, and
+// A broken or missing data file is reported in the warning box, in the SDK's words where the SDK
+// notices the fault itself and in the data file check's where the SDK would crash or hang, and
 // answering the box ends the game cleanly.
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ namespace
 		const char *name;
 		// Prepares the data file in `scratch` and points `options` at it.
 		void (*prepare)(const temp_dir &scratch, game_options &options);
-		// The SDK's message; data_file_placeholder stands for the full path of the game's volbex.dat.
+		// The message; data_file_placeholder stands for the full path of the game's volbex.dat.
 		const char *message;
 		// Only the start of the message is ours to know (the rest is the decoder's own words).
 		bool message_is_prefix = false;
