@@ -542,7 +542,7 @@ namespace
 			if (surface.has_attribute("pos"))
 			{
 				const number_pair pos = pair_attribute(where, surface, "pos");
-				check_inside(where, "a part", pos.first, pos.second, 1, 1, image);
+				check_inside(where, "a cut-out", pos.first, pos.second, 1, 1, image);
 			}
 			// The SDK reads the position again for a size, from a pos that must be there.
 			else if (surface.has_attribute("size"))

@@ -361,7 +361,7 @@ namespace
 		 }, "resources.xml: Game/bgsurface: a pos of \"5\" where two numbers belong"},
 		{"background_position_outside_its_image", [](const temp_dir &scratch, game_options &options) {
 			 use_resource(scratch, options, "Game/bgsurface", "<surface name=\"bgsurface\" file=\"bgsurface.png\" pos=\"700,0\"/>");
-		 }, "resources.xml: Game/bgsurface: a part at 700,0 outside its image of 640x480"},
+		 }, "resources.xml: Game/bgsurface: a cut-out at 700,0 outside its image of 640x480"},
 		{"paddle_grid_frame_outside_its_image", [](const temp_dir &scratch, game_options &options) {
 			 use_resource(scratch, options, "Game/paddle1",
 				 "<sprite name=\"paddle1\"><image file=\"paddle1.png\"><grid size=\"64,16\" array=\"2,1\"/></image></sprite>");
