@@ -12,6 +12,7 @@
 #include "time_step.h"
 
 #include "platform/broken_pipe.h"
+#include "platform/data_check/data_file_check.h"
 #include "platform/message_box.h"
 #include "platform/native_window.h"
 #include "platform/png_reader.h"
@@ -88,6 +89,7 @@ int Application::main(int, char **)
 		CL_InputBuffer key_buffer(keyboard);
 		window->hide_cursor();
 
+		check_data_file(data_file_name, description_name);
 		// The resource manager takes the archive over and releases it itself.
 		CL_Zip_Archive *archive = new CL_Zip_Archive(data_file_name);
 		CL_ResourceManager resources(description_name, archive, true);

@@ -1,4 +1,5 @@
-// A broken or missing data file is reported in the SDK's words in the warning box, and
+// A broken or missing data file is reported in the warning box, in the SDK's words where the SDK
+// notices the fault itself and in the data file check's where the SDK would crash or hang, and
 // answering the box ends the game cleanly.
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -27,7 +30,7 @@ namespace
 		const char *name;
 		// Prepares the data file in `scratch` and points `options` at it.
 		void (*prepare)(const temp_dir &scratch, game_options &options);
-		// The SDK's message; data_file_placeholder stands for the full path of the game's volbex.dat.
+		// The message; data_file_placeholder stands for the full path of the game's volbex.dat.
 		const char *message;
 		// Only the start of the message is ours to know (the rest is the decoder's own words).
 		bool message_is_prefix = false;
@@ -94,14 +97,6 @@ namespace
 		use_file(scratch, options, "description.dat");
 	}
 
-	std::string replace_once(std::string text, const std::string &from, const std::string &to)
-	{
-		auto at = text.find(from);
-		if (at == std::string::npos)
-			throw std::runtime_error("no \"" + from + "\" to replace");
-		return text.replace(at, from.size(), to);
-	}
-
 	// The fields of the canonical 44-byte header of a PCM WAV, as the SDK reads them.
 	namespace wav_header
 	{
@@ -131,6 +126,48 @@ namespace
 	// The collision outline file: magic (4), version (1), width and height (4 + 4), the enclosing
 	// disc (3 floats), then the contour count.
 	const size_t outline_contour_count_offset = 25;
+
+	// The good media and description, with `extra` entries zipped in ahead of them.
+	void use_data_file_with_extra_entries(const temp_dir &scratch, game_options &options,
+		std::vector<std::pair<std::string, std::string>> extra)
+	{
+		for (auto &entry : media_entries(game_paths::media_dir))
+			extra.push_back(std::move(entry));
+		extra.emplace_back("resources.xml", media_resources());
+		write_zip(scratch.file("extra.dat"), extra);
+		use_file(scratch, options, "extra.dat");
+	}
+
+	// The good description with `element` put in place of the resource `resource_id`.
+	void use_resource(const temp_dir &scratch, game_options &options, const std::string &resource_id,
+		const std::string &element)
+	{
+		use_description(scratch, options, replace_resource(media_resources(), resource_id, element));
+	}
+
+	// The good description with `element` put first in its section.
+	void use_description_with(const temp_dir &scratch, game_options &options, const std::string &element)
+	{
+		use_description(scratch, options, replace_once(media_resources(), "<section name=\"Game\">",
+			"<section name=\"Game\">\n" + element));
+	}
+
+	// A zip entry's field as the SDK reads it, from its local header, with the central record kept
+	// in step so that only the SDK's own reading of it shows the fault.
+	void set_entry_field(std::string &zip, const std::string &entry_name, size_t central_field, size_t local_field,
+		uint32_t value)
+	{
+		const zip_entry_data entry = find_zip_entry_data(zip, entry_name);
+		put_little_endian(zip, entry.central_record + central_field, 4, value);
+		put_little_endian(zip, entry.local_header + local_field, 4, value);
+	}
+
+	// The collision outline file: after its contour count, each contour's point count and its
+	// points as pairs of floats.
+	const size_t outline_first_point_count_offset = outline_contour_count_offset + 4;
+	const size_t outline_first_point_offset = outline_first_point_count_offset + 4;
+	const uint32_t float_quiet_nan_bits = 0x7fc00000;
+	const uint32_t outline_many_points = 20000;
 
 	// The IDAT chunk's data in a PNG: every byte changed by a fixed scramble (the CRC left stale).
 	void scramble_idat(std::string &png)
@@ -273,7 +310,110 @@ namespace
 			 use_data_file_with_media(scratch, options, "bumpsound.wav", [](std::string &wav) {
 				 set_wav_field(wav, wav_header::data_size, 4, static_cast<uint32_t>(wav.size()));
 			 });
-		 }, "Could not read the sound 'bumpsound.wav': a data size beyond the end of the file"},
+		 }, "Could not read the sound 'bumpsound.wav': a data size beyond the end of the file"},		// The data file's own kind: opening a named pipe waits for a writer for ever.
+		{"named_pipe", [](const temp_dir &, game_options &options) { options.data = data_file_kind::named_pipe; },
+			"volbex.dat: not a regular file"},
+		// The SDK reads the zip's 16-bit lengths as signed: a negative size to allocate.
+		{"zip_entry_name_longer_than_a_signed_16_bit_length", [](const temp_dir &scratch, game_options &options) {
+			 use_data_file_with_extra_entries(scratch, options, {{std::string(33000, 'n'), "x"}});
+		 }, "volbex.dat: entry 1: a name of 33000 bytes (at most 32767)"},
+		// The SDK's inflating reader waits for ever for the data beyond the end of the file.
+		{"zip_compressed_size_past_the_end_of_the_file", [](const temp_dir &scratch, game_options &options) {
+			 use_damaged_data_file(scratch, options, [](std::string &bytes) {
+				 set_entry_field(bytes, "resources.xml", zip_field::central_compressed_size,
+					 zip_field::local_compressed_size, static_cast<uint32_t>(bytes.size()));
+			 });
+		 }, "volbex.dat: resources.xml: data that runs past the end of the file"},
+		// The SDK never checks a CRC: the game would play with whatever the entry holds.
+		{"zip_crc_wrong", [](const temp_dir &scratch, game_options &options) {
+			 use_damaged_data_file(scratch, options, [](std::string &bytes) {
+				 set_entry_field(bytes, "resources.xml", zip_field::central_crc, zip_field::local_crc, 0x12345678);
+			 });
+		 }, "volbex.dat: resources.xml: damaged content: CRC error"},
+		{"zip_with_too_many_entries", [](const temp_dir &scratch, game_options &options) {
+			 std::vector<std::pair<std::string, std::string>> extra;
+			 for (int i = 0; i < 5000; ++i)
+				 extra.emplace_back("filler" + std::to_string(i), "");
+			 use_data_file_with_extra_entries(scratch, options, extra);
+		 }, "volbex.dat: more than 4096 entries", true},
+		// Nesting deep enough to overflow the SDK's recursive walks of the tree.
+		{"description_nested_too_deep", [](const temp_dir &scratch, game_options &options) {
+			 std::string nested;
+			 for (int i = 0; i < 100000; ++i)
+				 nested += "<section name=\"s\">";
+			 for (int i = 0; i < 100000; ++i)
+				 nested += "</section>";
+			 use_description_with(scratch, options, nested);
+		 }, "resources.xml: elements nested more than 64 deep"},
+		{"description_include_without_file", [](const temp_dir &scratch, game_options &options) {
+			 use_description_with(scratch, options, "<include/>");
+		 }, "resources.xml: an include that names no file"},
+		{"description_including_itself", [](const temp_dir &scratch, game_options &options) {
+			 use_description_with(scratch, options, "<include file=\"resources.xml\" local=\"true\"/>");
+		 }, "resources.xml: an include of 'resources.xml', which includes itself"},
+		// The SDK reads the image type from the last four characters of the name.
+		{"paddle_image_file_name_empty", [](const temp_dir &scratch, game_options &options) {
+			 use_resource(scratch, options, "Game/paddle1", "<sprite name=\"paddle1\"><image file=\"\"/></sprite>");
+		 }, "resources.xml: Game/paddle1: an image file name \"\" no longer than its extension"},
+		// The SDK takes the second number of a position without looking.
+		{"background_position_of_one_number", [](const temp_dir &scratch, game_options &options) {
+			 use_resource(scratch, options, "Game/bgsurface", "<surface name=\"bgsurface\" file=\"bgsurface.png\" pos=\"5\"/>");
+		 }, "resources.xml: Game/bgsurface: a pos of \"5\" where two numbers belong"},
+		{"background_position_outside_its_image", [](const temp_dir &scratch, game_options &options) {
+			 use_resource(scratch, options, "Game/bgsurface", "<surface name=\"bgsurface\" file=\"bgsurface.png\" pos=\"700,0\"/>");
+		 }, "resources.xml: Game/bgsurface: a cut-out at 700,0 outside its image of 640x480"},
+		{"paddle_grid_frame_outside_its_image", [](const temp_dir &scratch, game_options &options) {
+			 use_resource(scratch, options, "Game/paddle1",
+				 "<sprite name=\"paddle1\"><image file=\"paddle1.png\"><grid size=\"64,16\" array=\"2,1\"/></image></sprite>");
+		 }, "resources.xml: Game/paddle1: a grid frame of 64x16 at 64,0 outside its image of 64x16"},
+		{"paddle_grid_of_a_huge_array", [](const temp_dir &scratch, game_options &options) {
+			 use_resource(scratch, options, "Game/paddle1",
+				 "<sprite name=\"paddle1\"><image file=\"paddle1.png\"><grid size=\"1,1\" array=\"100000,100000\"/></image></sprite>");
+		 }, "resources.xml: Game/paddle1: a grid of 100000x100000 frames (at most 1024)"},
+		{"paddle_alpha_clip_position_of_one_number", [](const temp_dir &scratch, game_options &options) {
+			 use_resource(scratch, options, "Game/paddle1",
+				 "<sprite name=\"paddle1\"><image file=\"paddle1.png\"><alpha pos=\"3\"/></image></sprite>");
+		 }, "resources.xml: Game/paddle1: a pos of \"3\" where two numbers belong"},
+		// A frame delay of 0 keeps the sprite's update loop turning for ever in the first pass.
+		{"alien_animation_speed_zero", [](const temp_dir &scratch, game_options &options) {
+			 use_description(scratch, options, replace_once(media_resources(), "speed=\"150\"", "speed=\"0\""));
+		 }, "resources.xml: Game/alien1: a frame speed of \"0\" (at least 1 ms)"},
+		{"paddle_ping_pong_of_one_frame", [](const temp_dir &scratch, game_options &options) {
+			 use_resource(scratch, options, "Game/paddle1",
+				 "<sprite name=\"paddle1\"><image file=\"paddle1.png\"/><animation pingpong=\"yes\"/></sprite>");
+		 }, "resources.xml: Game/paddle1: a ping-pong animation of one frame"},
+		{"alien_outline_point_not_a_number", [](const temp_dir &scratch, game_options &options) {
+			 use_data_file_with_media(scratch, options, "aliencollision.out", [](std::string &outline) {
+				 put_little_endian(outline, outline_first_point_offset, 4, float_quiet_nan_bits);
+			 });
+		 }, "aliencollision.out: a point that is not a finite number"},
+		// The game would play on with no hits at all.
+		{"alien_outline_without_contours", [](const temp_dir &scratch, game_options &options) {
+			 use_data_file_with_media(scratch, options, "aliencollision.out", [](std::string &outline) {
+				 put_little_endian(outline, outline_contour_count_offset, 4, 0);
+				 outline.resize(outline_first_point_count_offset);
+			 });
+		 }, "aliencollision.out: no contour with points"},
+		// The SDK's enclosing-disc search takes the cube of the count: start-up would not end.
+		{"alien_outline_of_too_many_points", [](const temp_dir &scratch, game_options &options) {
+			 use_data_file_with_media(scratch, options, "aliencollision.out", [](std::string &outline) {
+				 put_little_endian(outline, outline_contour_count_offset, 4, 1);
+				 put_little_endian(outline, outline_first_point_count_offset, 4, outline_many_points);
+				 outline.resize(outline_first_point_offset);
+				 // Distinct points around the alien's box, so no search can stop early.
+				 for (uint32_t i = 0; i < outline_many_points; ++i)
+				 {
+					 const float angle = 6.2831853f * static_cast<float>(i) / outline_many_points;
+					 for (float coordinate : {24 + 23 * std::cos(angle), 24 + 23 * std::sin(angle)})
+					 {
+						 uint32_t bits;
+						 std::memcpy(&bits, &coordinate, sizeof bits);
+						 outline.append(4, '\0');
+						 put_little_endian(outline, outline.size() - 4, 4, bits);
+					 }
+				 }
+			 });
+		 }, "aliencollision.out: more than 1024 points"},
 	};
 
 	// Names the case in test listings (gtest would otherwise print its bytes).

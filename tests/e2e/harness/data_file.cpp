@@ -251,7 +251,7 @@ zip_entry_data find_zip_entry_data(const std::string &zip_bytes, const std::stri
 				throw std::runtime_error("zip: damaged local header of " + name);
 			const size_t data = local_header + local_header_size + little_endian(zip_bytes, local_header + 26, 2) +
 				little_endian(zip_bytes, local_header + 28, 2);
-			return {data, compressed_size, method};
+			return {data, compressed_size, method, record, local_header};
 		}
 		record += central_record_size + name_length + extra_length + comment_length;
 	}
@@ -293,6 +293,14 @@ std::string replace_resource(const std::string &resources_xml, const std::string
 {
 	xml_element old = find_resource(resources_xml, resource_id);
 	return resources_xml.substr(0, old.begin) + element + resources_xml.substr(old.end);
+}
+
+std::string replace_once(std::string text, const std::string &from, const std::string &to)
+{
+	auto at = text.find(from);
+	if (at == std::string::npos)
+		throw std::runtime_error("no \"" + from + "\" to replace");
+	return text.replace(at, from.size(), to);
 }
 
 std::string resource_attribute(const std::string &resources_xml, const std::string &resource_id,

@@ -30,7 +30,17 @@ struct zip_entry_data
 	size_t offset = 0;  // of the data as stored (compressed, if it is)
 	size_t length = 0;
 	int method = 0;     // 0 stored, 8 deflated
+	size_t central_record = 0;  // offset of its record in the central directory
+	size_t local_header = 0;    // offset of its local header
 };
+// Offsets of the fields that both an entry's central record and its local header hold.
+namespace zip_field
+{
+	const size_t central_crc = 16;
+	const size_t central_compressed_size = 20;
+	const size_t local_crc = 14;
+	const size_t local_compressed_size = 18;
+}
 zip_entry_data find_zip_entry_data(const std::string &zip_bytes, const std::string &name);
 
 // Every regular file of `media_dir` as an archive entry, resources.xml left out.
@@ -47,6 +57,9 @@ std::string remove_resource(const std::string &resources_xml, const std::string 
 // Puts `element` (the whole XML text of the new declaration) where the resource's was.
 std::string replace_resource(const std::string &resources_xml, const std::string &resource_id,
 	const std::string &element);
+
+// `text` with the first `from` replaced by `to`; throws when there is none.
+std::string replace_once(std::string text, const std::string &from, const std::string &to);
 
 // The `attribute` (e.g. "file") of the resource `resource_id`, or of its first child element that
 // has one (sprites keep their files in <image file=.../>).

@@ -2,7 +2,10 @@
 
 #include "data_file.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <stdexcept>
 
 const char *const alsa_to_pulse_config = "pcm.!default { type pulse }\nctl.!default { type pulse }\n";
 
@@ -25,6 +28,10 @@ game_process::game_process(const game_options &options)
 		break;
 	case data_file_kind::directory:
 		std::filesystem::create_directory(data_file_path());
+		break;
+	case data_file_kind::named_pipe:
+		if (mkfifo(data_file_path().c_str(), 0600) != 0)
+			throw std::runtime_error("cannot make a named pipe at " + data_file_path());
 		break;
 	case data_file_kind::none:
 		break;

@@ -16,6 +16,7 @@ enum class data_file_kind
 	copy,       // `data_file` is copied in as volbex.dat
 	none,       // no volbex.dat at all
 	directory,  // volbex.dat is a directory
+	named_pipe, // volbex.dat is a named pipe nobody writes to
 };
 
 struct game_options
