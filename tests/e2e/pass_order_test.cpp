@@ -32,8 +32,9 @@ namespace
 		EXPECT_EQ(ball->y, want.y) << when << ": " << describe(ball) << " " << save_debug_png(frame, "pass_order_ball");
 	}
 
-	// Passes run before the test moves the pointer: the first passes' keep-alive steps take the
-	// window's focus and the pointer's placing at the centre.
+	// Passes run before the test moves the pointer. A motion sent after the first pass reaches
+	// the handler only in the second pass's keep-alive step (the pointer is still off the centre
+	// after the second swap); from the third pass on, the next keep-alive step takes it.
 	const long settling_passes = 3;
 	const unsigned int settling_step_ms = 20;
 

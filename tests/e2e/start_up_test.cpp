@@ -56,7 +56,9 @@ TEST_P(first_time_step_test, the_first_pass_covers_the_loading_after_the_first_c
 	ASSERT_FALSE(HasFatalFailure());
 
 	drive->set_clock(start_clock + start.loading_ms);
-	ASSERT_TRUE(drive->run_passes(1, start.step_ms));
+	// A first reading taken after the serve would read the clock the first pass reads, and that
+	// pass would wait for it to move on.
+	ASSERT_TRUE(drive->run_passes(1, start.step_ms)) << "no first pass: the first clock reading came after the serve";
 	EXPECT_EQ(drive->pass_readings(), std::vector<unsigned int>{start_clock + start.loading_ms + start.step_ms});
 	auto frame = drive->grab_frame();
 	ASSERT_TRUE(frame) << drive->session().report();
