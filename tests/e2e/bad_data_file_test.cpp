@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "data_file.h"
+#include "error_box.h"
+#include "game_data_files.h"
 #include "game_media.h"
 #include "game_paths.h"
 #include "game_session.h"
@@ -23,7 +25,6 @@
 namespace
 {
 	const std::string data_file_placeholder = "{data file}";
-	const auto box_wait = std::chrono::seconds(15);
 
 	struct bad_data_case
 	{
@@ -36,14 +37,6 @@ namespace
 		bool message_is_prefix = false;
 	};
 
-	void use_file(const temp_dir &scratch, game_options &options, const std::string &name)
-	{
-		options.data = data_file_kind::copy;
-		options.data_file = scratch.file(name);
-	}
-
-	const int zip_method_deflate = 8;
-
 	// A copy of the good data file with its bytes changed by `damage`.
 	void use_damaged_data_file(const temp_dir &scratch, game_options &options, void (*damage)(std::string &bytes))
 	{
@@ -51,28 +44,6 @@ namespace
 		damage(bytes);
 		write_file(scratch.file("damaged.dat"), bytes);
 		use_file(scratch, options, "damaged.dat");
-	}
-
-	// The good media and description, with one media entry's content changed by `change`; all
-	// deflated, as the generator packs sounds and outlines.
-	void use_data_file_with_media(const temp_dir &scratch, game_options &options, const std::string &entry_name,
-		void (*change)(std::string &content))
-	{
-		auto entries = media_entries(game_paths::media_dir);
-		bool found = false;
-		for (auto &[name, content] : entries)
-			if (name == entry_name)
-			{
-				change(content);
-				found = true;
-			}
-		if (!found)
-			throw std::runtime_error("the media have no " + entry_name);
-		entries.emplace_back("resources.xml", media_resources());
-		write_deflated_zip(scratch.file("media.dat"), entries);
-		if (find_zip_entry_data(read_file(scratch.file("media.dat")), entry_name).method != zip_method_deflate)
-			throw std::runtime_error(entry_name + " is not deflated in the data file");
-		use_file(scratch, options, "media.dat");
 	}
 
 	// The good media with `entry_name` left out; the description still names it.
@@ -88,13 +59,6 @@ namespace
 		entries.emplace_back("resources.xml", media_resources());
 		write_zip(scratch.file("lacking.dat"), entries);
 		use_file(scratch, options, "lacking.dat");
-	}
-
-	// The good media with `description` as resources.xml.
-	void use_description(const temp_dir &scratch, game_options &options, const std::string &description)
-	{
-		write_data_file(scratch.file("description.dat"), game_paths::media_dir, description);
-		use_file(scratch, options, "description.dat");
 	}
 
 	// The fields of the canonical 44-byte header of a PCM WAV, as the SDK reads them.
@@ -425,20 +389,6 @@ namespace
 	class bad_data_file_test : public ::testing::TestWithParam<bad_data_case>
 	{
 	};
-
-	// The box, or nothing once the game has ended without one (a crash is reported at once).
-	std::optional<Window> wait_for_box_or_exit(game_session &session)
-	{
-		const auto deadline = std::chrono::steady_clock::now() + box_wait;
-		const auto poll_interval = std::chrono::milliseconds(50);
-		for (;;)
-		{
-			if (auto box = wait_for_top_level_window(session.x(), game_window_facts::error_box_title, poll_interval))
-				return box;
-			if (!session.game().process().running() || std::chrono::steady_clock::now() >= deadline)
-				return std::nullopt;
-		}
-	}
 }
 
 TEST_P(bad_data_file_test, shows_the_sdk_message_in_the_box_and_exits_cleanly_on_ok)
@@ -450,31 +400,7 @@ TEST_P(bad_data_file_test, shows_the_sdk_message_in_the_box_and_exits_cleanly_on
 	auto placeholder = message.find(data_file_placeholder);
 	if (placeholder != std::string::npos)
 		message.replace(placeholder, data_file_placeholder.size(), session.game().data_file_path());
-	const std::string box_line =
-		std::string(game_window_facts::error_box_title) + ": " + message + (GetParam().message_is_prefix ? "" : "\n");
-
-	auto box = wait_for_box_or_exit(session);
-	ASSERT_TRUE(box) << "no \"" << game_window_facts::error_box_title << "\" box\n" << session.report();
-	EXPECT_TRUE(session.game().process().wait_for_stderr(
-		[&](const std::string &err) { return err.find(box_line) != std::string::npos; }, std::chrono::seconds(2)))
-		<< "expected on standard error: " << box_line << session.report();
-
-	// The box belongs to the game's window when there is one by then.
-	auto game_windows = find_top_level_windows(session.x(), game_window_facts::title);
-	if (!game_windows.empty())
-	{
-		EXPECT_EQ(get_transient_for(session.x(), *box).value_or(None), game_windows.front())
-			<< "the box is not transient for the game's window";
-	}
-
-	// The box is modal: the game must still be running until it is answered.
-	EXPECT_TRUE(session.game().process().running()) << session.report();
-	session.input().focus(*box);
-	session.input().tap_key(XK_Return);
-
-	exit_status status = session.wait_for_exit();
-	EXPECT_TRUE(status.success()) << status.describe() << "\n" << session.report();
-	EXPECT_TRUE(wait_for_window_gone(session.x(), game_window_facts::error_box_title, std::chrono::seconds(2)));
+	expect_box_then_clean_exit(session, message, GetParam().message_is_prefix);
 }
 
 INSTANTIATE_TEST_SUITE_P(, bad_data_file_test, ::testing::ValuesIn(bad_data_cases),

@@ -1,0 +1,53 @@
+// gtest before Xlib: Xlib's None and Bool macros break gtest's headers.
+#include <gtest/gtest.h>
+
+#include "error_box.h"
+
+#include <X11/keysym.h>
+
+namespace
+{
+	const auto box_wait = std::chrono::seconds(15);
+}
+
+std::optional<Window> wait_for_box_or_exit(game_session &session)
+{
+	const auto deadline = std::chrono::steady_clock::now() + box_wait;
+	const auto poll_interval = std::chrono::milliseconds(50);
+	for (;;)
+	{
+		if (auto box = wait_for_top_level_window(session.x(), game_window_facts::error_box_title, poll_interval))
+			return box;
+		if (!session.game().process().running() || std::chrono::steady_clock::now() >= deadline)
+			return std::nullopt;
+	}
+}
+
+void expect_box_then_clean_exit(game_session &session, const std::string &message, bool message_is_prefix)
+{
+	const std::string box_line =
+		std::string(game_window_facts::error_box_title) + ": " + message + (message_is_prefix ? "" : "\n");
+
+	auto box = wait_for_box_or_exit(session);
+	ASSERT_TRUE(box) << "no \"" << game_window_facts::error_box_title << "\" box\n" << session.report();
+	EXPECT_TRUE(session.game().process().wait_for_stderr(
+		[&](const std::string &err) { return err.find(box_line) != std::string::npos; }, std::chrono::seconds(2)))
+		<< "expected on standard error: " << box_line << session.report();
+
+	// The box belongs to the game's window when there is one by then.
+	auto game_windows = find_top_level_windows(session.x(), game_window_facts::title);
+	if (!game_windows.empty())
+	{
+		EXPECT_EQ(get_transient_for(session.x(), *box).value_or(None), game_windows.front())
+			<< "the box is not transient for the game's window";
+	}
+
+	// The box is modal: the game must still be running until it is answered.
+	EXPECT_TRUE(session.game().process().running()) << session.report();
+	session.input().focus(*box);
+	session.input().tap_key(XK_Return);
+
+	exit_status status = session.wait_for_exit();
+	EXPECT_TRUE(status.success()) << status.describe() << "\n" << session.report();
+	EXPECT_TRUE(wait_for_window_gone(session.x(), game_window_facts::error_box_title, std::chrono::seconds(2)));
+}

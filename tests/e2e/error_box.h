@@ -1,0 +1,15 @@
+#pragma once
+// The warning box in which the game reports an SDK error, as the player meets it.
+
+#include "game_session.h"
+
+#include <optional>
+#include <string>
+
+// The box, or nothing once the game has ended without one (a crash is reported at once).
+std::optional<Window> wait_for_box_or_exit(game_session &session);
+
+// The game shows `message` (with `message_is_prefix`, only its start is known) in the box, which
+// belongs to the game's window when there is one, holds the game until it is answered, and
+// answering it ends the game cleanly. Fails the test where it does not.
+void expect_box_then_clean_exit(game_session &session, const std::string &message, bool message_is_prefix = false);
