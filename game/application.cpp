@@ -11,6 +11,7 @@
 #include "time_step.h"
 
 #include "platform/broken_pipe.h"
+#include "platform/gl_display.h"
 #include "platform/message_box.h"
 #include "platform/native_window.h"
 #include "platform/png_reader.h"
@@ -125,6 +126,7 @@ int Application::main(int, char **)
 
 		CL_SoundOutput sound_output(mixing_rate);
 
+		check_gl_display();
 		window = new CL_DisplayWindow(window_title, window_width, window_height, false, false, flipping_buffers);
 		native_game_window = find_native_window(window_title);
 		centre_native_window(native_game_window, window_width, window_height);

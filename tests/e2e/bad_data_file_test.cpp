@@ -9,8 +9,6 @@
 #include "game_session.h"
 #include "temp_dir.h"
 
-#include <X11/keysym.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -285,20 +283,6 @@ namespace
 	class bad_data_file_test : public ::testing::TestWithParam<bad_data_case>
 	{
 	};
-
-	// The box, or nothing once the game has ended without one (a crash is reported at once).
-	std::optional<Window> wait_for_box_or_exit(game_session &session)
-	{
-		const auto deadline = std::chrono::steady_clock::now() + box_wait;
-		const auto poll_interval = std::chrono::milliseconds(50);
-		for (;;)
-		{
-			if (auto box = wait_for_top_level_window(session.x(), game_window_facts::error_box_title, poll_interval))
-				return box;
-			if (!session.game().process().running() || std::chrono::steady_clock::now() >= deadline)
-				return std::nullopt;
-		}
-	}
 }
 
 TEST_P(bad_data_file_test, shows_the_sdk_message_in_the_box_and_exits_cleanly_on_ok)
@@ -313,7 +297,7 @@ TEST_P(bad_data_file_test, shows_the_sdk_message_in_the_box_and_exits_cleanly_on
 	const std::string box_line =
 		std::string(game_window_facts::error_box_title) + ": " + message + (GetParam().message_is_prefix ? "" : "\n");
 
-	auto box = wait_for_box_or_exit(session);
+	auto box = session.wait_for_box_or_exit(box_wait);
 	ASSERT_TRUE(box) << "no \"" << game_window_facts::error_box_title << "\" box\n" << session.report();
 	EXPECT_TRUE(session.game().process().wait_for_stderr(
 		[&](const std::string &err) { return err.find(box_line) != std::string::npos; }, std::chrono::seconds(2)))
@@ -329,10 +313,7 @@ TEST_P(bad_data_file_test, shows_the_sdk_message_in_the_box_and_exits_cleanly_on
 
 	// The box is modal: the game must still be running until it is answered.
 	EXPECT_TRUE(session.game().process().running()) << session.report();
-	session.input().focus(*box);
-	session.input().tap_key(XK_Return);
-
-	exit_status status = session.wait_for_exit();
+	exit_status status = session.answer_box(*box);
 	EXPECT_TRUE(status.success()) << status.describe() << "\n" << session.report();
 	EXPECT_TRUE(wait_for_window_gone(session.x(), game_window_facts::error_box_title, std::chrono::seconds(2)));
 }
