@@ -17,6 +17,7 @@
 #include "platform/png_reader.h"
 #include "platform/system_font.h"
 #include "platform/wav_reader.h"
+#include "platform/window_focus.h"
 
 #include <ClanLib/core.h>
 #include <ClanLib/gl.h>
@@ -130,6 +131,7 @@ int Application::main(int, char **)
 		window = new CL_DisplayWindow(window_title, window_width, window_height, false, false, flipping_buffers);
 		native_game_window = find_native_window(window_title);
 		centre_native_window(native_game_window, window_width, window_height);
+		follow_window_focus(*window, native_game_window);
 
 		CL_InputContext *input_context = window->get_ic();
 		CL_InputDevice keyboard = input_context->get_keyboard(0);
@@ -188,7 +190,7 @@ int Application::main(int, char **)
 			take_key_events(key_buffer, quit, std::cout);
 
 			step_paddle(delta_time, mouse_dx,
-				[&keyboard](int key) { return keyboard.get_keycode(key); },
+				[&keyboard](int key) { return window_has_focus() && keyboard.get_keycode(key); },
 				paddle.get_width(), paddle_x, paddle_speed, paddle_brake, paddle_max_speed);
 
 			CL_GraphicContext *gc = window->get_gc();
