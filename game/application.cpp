@@ -208,7 +208,9 @@ int Application::main(int, char **)
 				step_alien(alien, delta_time, alien_outline, ball_outline, hit_x, hit_y);
 
 			const Ball_Sounds sounds = step_ball(delta_time, paddle_x, ball_x, ball_y, ball_vx, ball_vy, rand);
-			play_ball_sounds(sounds, tink_sound, bump_sound, lose_sound);
+			// Without a sound device the SDK never mixes, and a sound started there stays queued for ever.
+			if (sound_output.has_sound())
+				play_ball_sounds(sounds, tink_sound, bump_sound, lose_sound);
 
 			const std::string fps_text = make_fps_text(fps_counter.get_fps());
 			font.draw(fps_label_x, fps_label_y, fps_text);
