@@ -22,8 +22,8 @@ namespace
 			"The X display has no OpenGL (its server lacks the GLX extension), so the game's window cannot be made."},
 		// GLX serves the 24-bit second screen only; the game opens on the 8-bit default one.
 		{"no_gl_visual_on_the_default_screen", {"-screen", "0", "1280x1024x8", "-screen", "1", "64x64x24"},
-			"The X display's screen offers no OpenGL visual the game's window can use "
-			"(RGBA with at least 4 bits a colour and a 16-bit depth buffer)."},
+			"The X display's screen has no true-colour visual of at least 4 bits a colour for OpenGL, "
+			"so the game's window cannot be made."},
 	};
 
 	const auto box_wait = std::chrono::seconds(15);
