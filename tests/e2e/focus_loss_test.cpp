@@ -223,8 +223,8 @@ TEST_P(focus_loss_test, held_arrow_brakes_and_pointer_moves_count_from_the_centr
 
 TEST_P(focus_loss_test, arrows_and_pointer_move_nothing_until_a_game_started_without_the_focus_takes_it)
 {
-	// The focus goes elsewhere before the game starts, on a connection that outlives the game and
-	// the server's session in turn is stopped last.
+	// The focus goes elsewhere before the game starts, on a connection of the test's own. The
+	// session is declared first so that it, and its X server, go last.
 	std::optional<game_session> session;
 	std::unique_ptr<x_connection> early;
 	std::optional<focus_thief> other;
