@@ -13,11 +13,13 @@
 
 #include "platform/broken_pipe.h"
 #include "platform/data_check/data_file_check.h"
+#include "platform/gl_display.h"
 #include "platform/message_box.h"
 #include "platform/native_window.h"
 #include "platform/png_reader.h"
 #include "platform/system_font.h"
 #include "platform/wav_reader.h"
+#include "platform/window_focus.h"
 
 #include <ClanLib/core.h>
 #include <ClanLib/gl.h>
@@ -79,9 +81,11 @@ int Application::main(int, char **)
 
 		CL_SoundOutput sound_output(mixing_rate);
 
+		check_gl_display();
 		window = new CL_DisplayWindow(window_title, window_width, window_height, false, false, flipping_buffers);
 		native_game_window = find_native_window(window_title);
 		centre_native_window(native_game_window, window_width, window_height);
+		follow_window_focus(*window, native_game_window);
 
 		CL_InputContext *input_context = window->get_ic();
 		CL_InputDevice keyboard = input_context->get_keyboard(0);
@@ -140,7 +144,7 @@ int Application::main(int, char **)
 			take_key_events(key_buffer, quit, std::cout);
 
 			step_paddle(delta_time, mouse_dx,
-				[&keyboard](int key) { return keyboard.get_keycode(key); },
+				[&keyboard](int key) { return window_has_focus() && keyboard.get_keycode(key); },
 				paddle.get_width(), paddle_x, paddle_speed, paddle_brake, paddle_max_speed);
 
 			CL_GraphicContext *gc = window->get_gc();
@@ -159,7 +163,9 @@ int Application::main(int, char **)
 					ball_x, ball_y, ball_vx, ball_vy, std::cout);
 
 			const Ball_Sounds sounds = step_ball(delta_time, paddle_x, ball_x, ball_y, ball_vx, ball_vy, rand);
-			play_ball_sounds(sounds, tink_sound, bump_sound, lose_sound);
+			// Without a sound device the SDK never mixes, and a sound started there stays queued for ever.
+			if (sound_output.has_sound())
+				play_ball_sounds(sounds, tink_sound, bump_sound, lose_sound);
 
 			const std::string fps_text = make_fps_text(fps_counter.get_fps());
 			font.draw(fps_label_x, fps_label_y, fps_text);

@@ -12,8 +12,6 @@
 #include "game_session.h"
 #include "temp_dir.h"
 
-#include <X11/keysym.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>

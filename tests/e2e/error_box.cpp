@@ -3,8 +3,6 @@
 
 #include "error_box.h"
 
-#include <X11/keysym.h>
-
 namespace
 {
 	const auto box_wait = std::chrono::seconds(15);
@@ -12,15 +10,7 @@ namespace
 
 std::optional<Window> wait_for_box_or_exit(game_session &session)
 {
-	const auto deadline = std::chrono::steady_clock::now() + box_wait;
-	const auto poll_interval = std::chrono::milliseconds(50);
-	for (;;)
-	{
-		if (auto box = wait_for_top_level_window(session.x(), game_window_facts::error_box_title, poll_interval))
-			return box;
-		if (!session.game().process().running() || std::chrono::steady_clock::now() >= deadline)
-			return std::nullopt;
-	}
+	return session.wait_for_box_or_exit(box_wait);
 }
 
 void expect_box_then_clean_exit(game_session &session, const std::string &message, bool message_is_prefix)
@@ -44,10 +34,7 @@ void expect_box_then_clean_exit(game_session &session, const std::string &messag
 
 	// The box is modal: the game must still be running until it is answered.
 	EXPECT_TRUE(session.game().process().running()) << session.report();
-	session.input().focus(*box);
-	session.input().tap_key(XK_Return);
-
-	exit_status status = session.wait_for_exit();
+	exit_status status = session.answer_box(*box);
 	EXPECT_TRUE(status.success()) << status.describe() << "\n" << session.report();
 	EXPECT_TRUE(wait_for_window_gone(session.x(), game_window_facts::error_box_title, std::chrono::seconds(2)));
 }

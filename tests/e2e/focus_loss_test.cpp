@@ -1,6 +1,7 @@
 // Losing the focus lets go of the keyboard and the mouse: a paddle running under a held arrow
 // brakes to rest, and pointer moves made meanwhile are neither gathered nor undone, so the first
-// move after the focus returns measures the whole way from the centre.
+// move after the focus returns measures the whole way from the centre. A game started while the
+// focus is elsewhere is let go of in the same way from its first pass.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <X11/keysym.h>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -42,6 +44,8 @@ namespace
 	const double min_glide = 40;
 	const double max_glide = 100;
 	const double position_tolerance = 1.5;
+	// A quarter second under an arrow from rest runs the paddle some 75 px.
+	const double min_arrow_run = 20;
 
 	// The paddle's centre on the probe row; nothing when the ball crosses the row next to it.
 	std::optional<double> paddle_centre(const rgb_image &frame)
@@ -97,6 +101,49 @@ namespace
 				return last;
 		}
 		return std::nullopt;
+	}
+
+	// Toward the roomier side of the paddle at `paddle`: +1 to the right.
+	int roomier_side(double paddle)
+	{
+		return paddle < game_window_facts::width / 2 ? +1 : -1;
+	}
+
+	// Without the focus: the pointer taken toward `direction` is neither put back nor moves the
+	// paddle, which rests at `paddle`. Returns where the pointer was left.
+	int expect_pointer_ignored(game_session &session, const game_window &window, double paddle, int direction)
+	{
+		const int unfocused_x = pointer_centre_x + direction * pointer_offset;
+		session.input().move_pointer_to(window.drawing, unfocused_x, pointer_centre_y);
+		std::this_thread::sleep_for(unfocused_settle);
+		auto pointer = session.input().pointer_in(window.drawing);
+		EXPECT_TRUE(pointer && pointer->x == unfocused_x) << "the pointer was put back without the focus";
+		auto unmoved = wait_for_paddle(session, window);
+		EXPECT_TRUE(unmoved && std::fabs(*unmoved - paddle) <= position_tolerance)
+			<< "pointer motion without the focus moved the paddle from " << paddle << "\n" << session.report();
+		return unfocused_x;
+	}
+
+	// With the focus given to the game, one small move is gathered from the centre: the whole way
+	// from the centre to the pointer, left at `pointer_x`, counts.
+	void expect_whole_way_counted_once_focused(game_session &session, const game_window &window, double paddle,
+		int pointer_x, int direction)
+	{
+		session.input().focus(window.drawing);
+		session.input().move_pointer_by(direction * small_move, 0);
+		const int final_pointer_x = pointer_x + direction * small_move;
+		const double expected = paddle + (final_pointer_x - pointer_centre_x);
+		std::optional<double> jumped;
+		const auto deadline = std::chrono::steady_clock::now() + paddle_wait;
+		while (std::chrono::steady_clock::now() < deadline)
+		{
+			jumped = wait_for_paddle(session, window);
+			if (jumped && std::fabs(*jumped - paddle) > position_tolerance)
+				break;
+		}
+		ASSERT_TRUE(jumped);
+		EXPECT_NEAR(*jumped, expected, position_tolerance)
+			<< "from " << paddle << " with the pointer at x " << final_pointer_x << "\n" << session.report();
 	}
 
 	struct focus_case
@@ -164,38 +211,76 @@ TEST_P(focus_loss_test, held_arrow_brakes_and_pointer_moves_count_from_the_centr
 	EXPECT_NEAR(*later, *at_rest, position_tolerance) << "the paddle did not stay at rest";
 	input.release_key(XK_Right);
 
-	// Move the pointer toward the roomier side while the focus is away.
-	const int direction = *at_rest < game_window_facts::width / 2 ? +1 : -1;
-	const int unfocused_x = pointer_centre_x + direction * pointer_offset;
-	input.move_pointer_to(window->drawing, unfocused_x, pointer_centre_y);
-	std::this_thread::sleep_for(unfocused_settle);
-	auto pointer = input.pointer_in(window->drawing);
-	ASSERT_TRUE(pointer);
-	EXPECT_EQ(pointer->x, unfocused_x) << "the pointer was put back without the focus";
-	auto unmoved = wait_for_paddle(session, *window);
-	ASSERT_TRUE(unmoved);
-	EXPECT_NEAR(*unmoved, *at_rest, position_tolerance) << "pointer motion without the focus moved the paddle";
+	const int direction = roomier_side(*at_rest);
+	const int unfocused_x = expect_pointer_ignored(session, *window, *at_rest, direction);
 
-	// With the focus back, one small move is gathered from the centre: the whole way counts.
-	input.focus(window->drawing);
-	input.move_pointer_by(direction * small_move, 0);
-	const int final_pointer_x = unfocused_x + direction * small_move;
-	const double expected = *at_rest + (final_pointer_x - pointer_centre_x);
-	std::optional<double> jumped;
-	const auto deadline = std::chrono::steady_clock::now() + paddle_wait;
-	while (std::chrono::steady_clock::now() < deadline)
-	{
-		jumped = wait_for_paddle(session, *window);
-		if (jumped && std::fabs(*jumped - *at_rest) > position_tolerance)
-			break;
-	}
-	ASSERT_TRUE(jumped);
-	EXPECT_NEAR(*jumped, expected, position_tolerance)
-		<< "from " << *at_rest << " with the pointer at x " << final_pointer_x << "\n" << session.report();
+	expect_whole_way_counted_once_focused(session, *window, *at_rest, unfocused_x, direction);
 
 	input.tap_key(XK_Escape);
 	exit_status status = session.wait_for_exit();
 	EXPECT_TRUE(status.success()) << status.describe() << "\n" << session.report();
+}
+
+TEST_P(focus_loss_test, arrows_and_pointer_move_nothing_until_a_game_started_without_the_focus_takes_it)
+{
+	// The focus goes elsewhere before the game starts, on a connection of the test's own. The
+	// session is declared first so that it, and its X server, go last.
+	std::optional<game_session> session;
+	std::unique_ptr<x_connection> early;
+	std::optional<focus_thief> other;
+	Window focus = None;
+	bool focus_given = false;
+	session.emplace([&](game_options &options) {
+		early = std::make_unique<x_connection>(options.display);
+		if (GetParam().to_own_window)
+		{
+			other.emplace(*early);
+			if (!other->wait_until_viewable(waits::window))
+				return;
+			focus = other->id();
+		}
+		XSetInputFocus(*early, focus, RevertToParent, CurrentTime);
+		XSync(*early, False);
+		focus_given = true;
+	});
+	ASSERT_TRUE(focus_given) << "the test's own window did not appear";
+	auto window = session->wait_for_first_frame();
+	ASSERT_TRUE(window) << session->report();
+	ASSERT_EQ(focused_window(session->x()), focus);
+	pointer_position pointer;
+	ASSERT_TRUE(wait_for_pointer_at(session->input(), window->drawing, pointer_centre_x, pointer_centre_y,
+		paddle_wait, pointer))
+		<< "the game did not put the pointer in the middle";
+	auto start = wait_for_paddle(*session, *window);
+	ASSERT_TRUE(start) << session->report();
+
+	// A held arrow moves nothing: the paddle keeps its place.
+	x_input &input = session->input();
+	input.press_key(XK_Right);
+	std::this_thread::sleep_for(run_up + stays_check);
+	auto held = wait_for_paddle(*session, *window);
+	input.release_key(XK_Right);
+	ASSERT_TRUE(held);
+	EXPECT_NEAR(*held, *start, position_tolerance) << "the arrow moved the paddle without the focus";
+
+	const int direction = roomier_side(*start);
+	const int unfocused_x = expect_pointer_ignored(*session, *window, *start, direction);
+	expect_whole_way_counted_once_focused(*session, *window, *start, unfocused_x, direction);
+
+	// Focused, the arrow drives the paddle.
+	auto before_arrow = wait_for_paddle(*session, *window);
+	ASSERT_TRUE(before_arrow);
+	const KeySym back = direction > 0 ? XK_Left : XK_Right;
+	input.press_key(back);
+	std::this_thread::sleep_for(run_up);
+	auto after_arrow = wait_for_paddle(*session, *window);
+	input.release_key(back);
+	ASSERT_TRUE(after_arrow);
+	EXPECT_GT((*before_arrow - *after_arrow) * direction, min_arrow_run) << "the arrow does not drive the focused paddle";
+
+	input.tap_key(XK_Escape);
+	exit_status status = session->wait_for_exit();
+	EXPECT_TRUE(status.success()) << status.describe() << "\n" << session->report();
 }
 
 INSTANTIATE_TEST_SUITE_P(, focus_loss_test, ::testing::ValuesIn(focus_cases),

@@ -5,14 +5,17 @@
 
 #include "game_paths.h"
 
+#include <X11/keysym.h>
+
 namespace
 {
 	const int pointer_park_x = 5, pointer_park_y = 5;
 }
 
-game_session::game_session(const std::function<void(game_options &)> &tweak)
+game_session::game_session(const std::function<void(game_options &)> &tweak,
+	const std::vector<std::string> &server_arguments)
 {
-	xvfb = std::make_unique<x_server>();
+	xvfb = std::make_unique<x_server>(server_arguments);
 	connection = std::make_unique<x_connection>(xvfb->display_name());
 	keyboard_and_mouse = std::make_unique<x_input>(connection->display());
 	// Xvfb starts the pointer at the screen's centre, which is also the centred window's: park it
@@ -49,6 +52,26 @@ std::optional<game_window> game_session::wait_for_first_frame(std::chrono::milli
 	if (!frame)
 		return std::nullopt;
 	return window;
+}
+
+std::optional<Window> game_session::wait_for_box_or_exit(std::chrono::milliseconds timeout)
+{
+	const auto deadline = std::chrono::steady_clock::now() + timeout;
+	const auto poll_interval = std::chrono::milliseconds(50);
+	for (;;)
+	{
+		if (auto box = wait_for_top_level_window(*connection, game_window_facts::error_box_title, poll_interval))
+			return box;
+		if (!process->process().running() || std::chrono::steady_clock::now() >= deadline)
+			return std::nullopt;
+	}
+}
+
+exit_status game_session::answer_box(Window box)
+{
+	keyboard_and_mouse->focus(box);
+	keyboard_and_mouse->tap_key(XK_Return);
+	return wait_for_exit();
 }
 
 exit_status game_session::wait_for_exit(std::chrono::milliseconds timeout)

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace game_window_facts
 {
@@ -40,8 +41,9 @@ class game_session
 {
 public:
 	// Starts a server and the game with the normal data file; `tweak` may change the options
-	// (data file, sound server) before the game starts.
-	explicit game_session(const std::function<void(game_options &)> &tweak = {});
+	// (data file, sound server) before the game starts. `server_arguments` go to the X server.
+	explicit game_session(const std::function<void(game_options &)> &tweak = {},
+		const std::vector<std::string> &server_arguments = {});
 
 	x_server &server() { return *xvfb; }
 	x_connection &x() { return *connection; }
@@ -54,6 +56,13 @@ public:
 	// Waits for the window and its first drawn frame (any non-black pixel); unset on timeout.
 	std::optional<game_window> wait_for_first_frame(std::chrono::milliseconds window_timeout = waits::window,
 		std::chrono::milliseconds frame_timeout = waits::first_frame);
+
+	// Waits for the error box; nothing on timeout or once the game has ended without one (a
+	// crash is reported at once).
+	std::optional<Window> wait_for_box_or_exit(std::chrono::milliseconds timeout);
+
+	// Answers the box with Return (it takes the focus first), then waits for the game to end.
+	exit_status answer_box(Window box);
 
 	// Waits for the game to end, stopping it by pid (and reporting that) on timeout.
 	exit_status wait_for_exit(std::chrono::milliseconds timeout = waits::exit);

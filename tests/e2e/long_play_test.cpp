@@ -1,26 +1,25 @@
 // Four minutes of play at full speed: the aliens sink out of the field, after which nothing can
 // hit them, and the game's memory stays flat all the while.
 //
-// With sound, as a player has it: with no sound device the SDK never mixes, so every sound played
-// stays queued and memory grows. And drawn by Mesa's softpipe: llvmpipe's compiled code grows in
-// steps of about 1 MB whenever a drawing state turns up for the first time (the first red tint of
-// a hit, say), at moments set by the play; softpipe compiles nothing, so what grows is the game's.
-// It draws some 30 frames a second instead of some 300, which the game's time steps absorb.
+// Once with a sound device, as a player has it, and once without one, where the SDK never mixes,
+// so that a sound started there would stay queued for ever. Drawn by Mesa's softpipe: llvmpipe's
+// compiled code grows in steps of about 1 MB whenever a drawing state turns up for the first time
+// (the first red tint of a hit, say), at moments set by the play; softpipe compiles nothing, so
+// what grows is the game's. It draws some 30 frames a second instead of some 300, which the
+// game's time steps absorb.
 
 #include <gtest/gtest.h>
 
 #include "game_output.h"
 #include "game_session.h"
+#include "process_memory.h"
 #include "sound_server.h"
 
 #include <X11/keysym.h>
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <utility>
 #include <thread>
 #include <vector>
 
@@ -59,50 +58,46 @@ namespace
 		return count;
 	}
 
-	struct memory_sample
+	struct sound_case
 	{
-		double seconds = 0;
-		long kb = 0;                         // VmRSS: what is judged
-		long anon_kb = 0, file_kb = 0, shmem_kb = 0;  // its parts, to tell a leak from mappings
+		const char *name;
+		bool sound_device;  // otherwise ALSA's default goes to a sound server that is not there
 	};
 
-	// The process's resident set from /proc/<pid>/status, or nothing once it has gone.
-	std::optional<memory_sample> sample_memory(pid_t pid, double seconds)
+	const sound_case sound_cases[] = {
+		{"with_a_sound_device", true},
+		{"without_a_sound_device", false},
+	};
+
+	// Names the case in test listings (gtest would otherwise print its bytes).
+	void PrintTo(const sound_case &c, std::ostream *out)
 	{
-		std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-		memory_sample sample;
-		sample.seconds = seconds;
-		bool found = false;
-		const std::pair<const char *, long *> fields[] = {{"VmRSS:", &sample.kb}, {"RssAnon:", &sample.anon_kb},
-			{"RssFile:", &sample.file_kb}, {"RssShmem:", &sample.shmem_kb}};
-		std::string line;
-		while (std::getline(status, line))
-			for (const auto &[name, value] : fields)
-				if (line.rfind(name, 0) == 0)
-				{
-					std::istringstream(line.substr(std::string(name).size())) >> *value;
-					found = found || value == &sample.kb;
-				}
-		if (!found)
-			return std::nullopt;
-		return sample;
+		*out << c.name;
 	}
 
-	std::string describe(const std::vector<memory_sample> &samples)
+	class long_play_test : public ::testing::TestWithParam<sound_case>
 	{
-		std::ostringstream text;
-		for (const auto &sample : samples)
-			text << "  " << sample.seconds << " s: " << sample.kb << " kB (anonymous " << sample.anon_kb << ", files "
-				 << sample.file_kb << ", shared " << sample.shmem_kb << ")\n";
-		return text.str();
+	};
+
+	// The spread of one figure over the samples.
+	long spread(const std::vector<memory_sample> &samples, long memory_sample::*figure)
+	{
+		const auto [low, high] = std::minmax_element(samples.begin(), samples.end(),
+			[figure](const memory_sample &a, const memory_sample &b) { return a.*figure < b.*figure; });
+		return (*high).*figure - (*low).*figure;
 	}
 }
 
-TEST(long_play_test, aliens_sink_out_of_reach_and_memory_stays_flat)
+TEST_P(long_play_test, aliens_sink_out_of_reach_and_memory_stays_flat)
 {
-	sound_server sound;
+	std::optional<sound_server> sound;
+	if (GetParam().sound_device)
+		sound.emplace();
 	game_session session([&](game_options &options) {
-		options.pulse_server = sound.pulse_server();
+		if (sound)
+			options.pulse_server = sound->pulse_server();
+		else
+			options.asoundrc = alsa_to_pulse_config;
 		options.extra_environment.push_back("GALLIUM_DRIVER=softpipe");
 	});
 	auto window = session.wait_for_first_frame();
@@ -152,10 +147,11 @@ TEST(long_play_test, aliens_sink_out_of_reach_and_memory_stays_flat)
 		if (sample.seconds >= std::chrono::duration<double>(memory_settle).count())
 			settled.push_back(sample);
 	ASSERT_FALSE(settled.empty());
-	const auto [low, high] = std::minmax_element(settled.begin(), settled.end(),
-		[](const memory_sample &a, const memory_sample &b) { return a.kb < b.kb; });
-	EXPECT_LE(high->kb - low->kb, memory_spread_limit_kb) << "resident memory after the first "
-														  << memory_settle.count() << " s:\n" << describe(samples);
+	EXPECT_LE(spread(settled, &memory_sample::resident_kb), memory_spread_limit_kb)
+		<< "resident memory after the first " << memory_settle.count() << " s:\n" << describe(samples);
+	// Memory allocated and never touched (a queued sound's buffers) grows here first.
+	EXPECT_LE(spread(settled, &memory_sample::data_kb), memory_spread_limit_kb)
+		<< "allocated memory after the first " << memory_settle.count() << " s:\n" << describe(samples);
 
 	// Standard output is written in the order of the passes: hits, then the marker, then none.
 	const std::string out = session.game().stdout_text();
@@ -168,3 +164,6 @@ TEST(long_play_test, aliens_sink_out_of_reach_and_memory_stays_flat)
 	EXPECT_TRUE(after.hit_lines.empty()) << after.hit_lines.size() << " hits after the aliens sank out of reach, "
 										 << "the first: " << (after.hit_lines.empty() ? "" : after.hit_lines.front());
 }
+
+INSTANTIATE_TEST_SUITE_P(, long_play_test, ::testing::ValuesIn(sound_cases),
+	[](const ::testing::TestParamInfo<sound_case> &info) { return std::string(info.param.name); });

@@ -45,7 +45,7 @@ namespace
 	}
 }
 
-x_server::x_server()
+x_server::x_server(const std::vector<std::string> &extra_arguments)
 {
 	int display_pipe[2];
 	if (pipe2(display_pipe, O_CLOEXEC) != 0)
@@ -54,6 +54,7 @@ x_server::x_server()
 	process_options options;
 	options.argv = {"Xvfb", "-displayfd", std::to_string(display_fd_in_child), "-screen", "0",
 		std::to_string(screen_width) + "x" + std::to_string(screen_height) + "x24", "-nolisten", "tcp", "-noreset"};
+	options.argv.insert(options.argv.end(), extra_arguments.begin(), extra_arguments.end());
 	options.environment = {"PATH=/usr/bin:/bin"};
 	options.pass_fd = display_pipe[1];
 	options.target_fd = display_fd_in_child;

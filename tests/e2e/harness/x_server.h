@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class x_server
 {
@@ -15,7 +16,8 @@ public:
 	static constexpr int screen_height = 1024;
 
 	// Starts Xvfb and waits (bounded) until it reports its display number; throws on failure.
-	x_server();
+	// `extra_arguments` go after the usual ones, so they can override them (a later -screen 0).
+	explicit x_server(const std::vector<std::string> &extra_arguments = {});
 	~x_server();  // stops the server by pid
 
 	x_server(const x_server &) = delete;
