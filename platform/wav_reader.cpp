@@ -23,10 +23,10 @@ uint32_t little_endian(const std::vector<unsigned char> &bytes, size_t at, int s
 	return value;
 }
 
-// What the SDK's mixer takes: it mixes into two channels and reads a third from beyond its
-// buffers; it steps through a sound by the ratio of its rate to the output's, held in an int
-// (a rate above 2^31 turns negative and it reads before its buffer); and it takes samples of 8
-// or 16 bits. The rates span every sound file in use, telephone to studio; far below them one
+// What the SDK's mixer takes: it mixes into two channels and writes every channel past those
+// into whatever follows its two buffers; it steps through a sound by the ratio of its rate to the
+// output's, the rate held in an int (above 2^31 it turns negative and the mixer reads before its
+// buffer); and it takes samples of 8 or 16 bits, their size told by the byte rate alone. The rates span every sound file in use, telephone to studio; far below them one
 // short sound would play for minutes, its sessions piling up with every bounce.
 const uint32_t max_channels = 2;
 const uint32_t min_sample_rate = 1000;
@@ -56,7 +56,6 @@ std::string header_fault(const std::vector<unsigned char> &bytes)
 		return "less than one byte per sample";
 	if (bits_per_sample != 8 && bits_per_sample != 16)
 		return std::to_string(bits_per_sample) + " bits per sample, not the mixer's 8 or 16";
-	// The SDK tells the sample size by the byte rate alone.
 	if (byte_rate != uint64_t(sample_rate) * channels * (bits_per_sample / 8))
 		return "a byte rate that does not match its rate, channels and bits";
 	if (data_size < 0 || static_cast<size_t>(data_size) > bytes.size() - wav_header_bytes)

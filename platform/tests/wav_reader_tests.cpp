@@ -66,9 +66,9 @@ struct Bad_Wav
 
 class Wav_Reader_Bad : public Reader_Fixture, public ::testing::WithParamInterface<Bad_Wav> {};
 
-// The SDK's reader takes each of these; its mixer then reads past its buffers when it plays them
-// (more than two channels, a rate turned negative in an int), plays a short sound for hours, or
-// takes samples of the wrong size.
+// The SDK's reader takes each of these; its mixer then writes past its two buffers (more than two
+// channels) or reads before its buffer (a rate turned negative in an int) when it plays them,
+// plays a short sound for minutes, or takes samples of the wrong size.
 TEST_P(Wav_Reader_Bad, refuses_at_load_time)
 {
 	EXPECT_EQ(refusal([&] { load_sound(write_bytes("bad.wav", wav(GetParam().format))); }),

@@ -155,7 +155,7 @@ namespace
 	{
 		set_wav_field(wav, wav_header::channels, 2, channels);
 		set_wav_field(wav, wav_header::sample_rate, 4, sample_rate);
-		set_wav_field(wav, wav_header::byte_rate, 4, sample_rate * channels * bits / 8);
+		set_wav_field(wav, wav_header::byte_rate, 4, static_cast<uint32_t>(uint64_t(sample_rate) * channels * bits / 8));
 		set_wav_field(wav, wav_header::block_align, 2, channels * bits / 8);
 		set_wav_field(wav, wav_header::bits_per_sample, 2, bits);
 	}
@@ -322,12 +322,12 @@ namespace
 				 set_wav_field(wav, wav_header::data_size, 4, static_cast<uint32_t>(wav.size()));
 			 });
 		 }, "Could not read the sound 'bumpsound.wav': a data size beyond the end of the file"},
-		// The SDK's readers take the next three, and its mixer reads past its buffers when it
-		// plays them (more than two channels; a rate that turns negative in its int), or mixes
-		// samples of a size it does not take: the game refuses them when it loads them.
-		{"sounds_with_three_channels", [](const temp_dir &scratch, game_options &options) {
-			 use_data_file_with_sounds(scratch, options, [](std::string &wav) { set_wav_format(wav, 3, sound_rate, 16); });
-		 }, "Could not read the sound 'bumpsound.wav': 3 channels, more than the mixer's two"},
+		// The SDK's reader takes the next three; its mixer writes past its buffers when it plays
+		// the first two (the channels past its two; a rate that turns negative in its int), and
+		// mixes the third as samples of another size: the game refuses them when it loads them.
+		{"sounds_with_six_channels", [](const temp_dir &scratch, game_options &options) {
+			 use_data_file_with_sounds(scratch, options, [](std::string &wav) { set_wav_format(wav, 6, sound_rate, 16); });
+		 }, "Could not read the sound 'bumpsound.wav': 6 channels, more than the mixer's two"},
 		{"sounds_with_a_rate_negative_in_an_int", [](const temp_dir &scratch, game_options &options) {
 			 use_data_file_with_sounds(scratch, options, [](std::string &wav) { set_wav_format(wav, 1, 0x80000000u, 8); });
 		 }, "Could not read the sound 'bumpsound.wav': a sample rate of 2147483648 Hz, outside 1000 to 384000"},
