@@ -7,6 +7,6 @@
 // within the texture size every OpenGL driver of today gives, and within what a machine lends.
 const unsigned long max_image_side = 8192;
 
-// Why an image of this size is refused, or null when it is fine. Plain text with no allocation,
-// for readers that report through a long jump.
+// Why an image of this size is refused, or null when it is fine. Text that lives for the whole
+// process, for readers that report through a long jump.
 const char *image_size_fault(unsigned long width, unsigned long height);

@@ -51,7 +51,8 @@ std::string header_fault(const std::vector<unsigned char> &bytes)
 	if (sample_rate == 0)
 		return "a sample rate of 0";
 	if (sample_rate < min_sample_rate || sample_rate > max_sample_rate)
-		return "a sample rate of " + std::to_string(sample_rate) + " Hz, outside 1000 to 384000";
+		return "a sample rate of " + std::to_string(sample_rate) + " Hz, outside " + std::to_string(min_sample_rate) +
+			" to " + std::to_string(max_sample_rate);
 	if (byte_rate / sample_rate == 0)
 		return "less than one byte per sample";
 	if (bits_per_sample != 8 && bits_per_sample != 16)
