@@ -25,7 +25,9 @@ std::vector<unsigned char> wav(const Wav_Format &format)
 	const uint32_t block = format.channels * format.bits / 8;
 	const uint32_t byte_rate = format.byte_rate ? format.byte_rate : format.sample_rate * block;
 	const uint32_t data_size = 2205 * block;
+	const size_t canonical_header_bytes = 44;
 	std::vector<unsigned char> bytes;
+	bytes.reserve(canonical_header_bytes + data_size);
 	auto text = [&](const char *four) { bytes.insert(bytes.end(), four, four + 4); };
 	auto number = [&](uint32_t value, int size) {
 		for (int i = 0; i < size; ++i, value >>= 8)

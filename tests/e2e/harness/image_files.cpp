@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <jpeglib.h>
 #include <zlib.h>
 
@@ -66,9 +67,12 @@ std::vector<unsigned char> targa_file(unsigned type, unsigned width, unsigned he
 	unsigned map_length, unsigned map_entry_bits, const std::vector<unsigned char> &data)
 {
 	auto byte = [](unsigned value) { return static_cast<unsigned char>(value & 0xff); };
-	std::vector<unsigned char> tga = {0, byte(map_length ? 1 : 0), byte(type), 0, 0, byte(map_length),
+	const unsigned char header[] = {0, byte(map_length ? 1 : 0), byte(type), 0, 0, byte(map_length),
 		byte(map_length >> 8), byte(map_entry_bits), 0, 0, 0, 0, byte(width), byte(width >> 8), byte(height),
 		byte(height >> 8), byte(pixel_bits), 0};
+	std::vector<unsigned char> tga;
+	tga.reserve(sizeof header + data.size());
+	tga.insert(tga.end(), std::begin(header), std::end(header));
 	tga.insert(tga.end(), data.begin(), data.end());
 	return tga;
 }
