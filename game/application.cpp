@@ -16,8 +16,11 @@
 #include "platform/gl_display.h"
 #include "platform/message_box.h"
 #include "platform/native_window.h"
+#include "platform/jpeg_reader.h"
 #include "platform/png_reader.h"
+#include "platform/refused_image_types.h"
 #include "platform/system_font.h"
+#include "platform/targa_reader.h"
 #include "platform/wav_reader.h"
 #include "platform/window_focus.h"
 
@@ -75,6 +78,9 @@ int Application::main(int, char **)
 		CL_SetupCore setup_core(false);
 		CL_SetupDisplay setup_display(false);
 		install_safe_png_reader();
+		install_safe_jpeg_reader();
+		install_safe_targa_reader();
+		install_refused_image_types();
 		CL_SetupGL setup_gl(false);
 		CL_SetupSound setup_sound(false);
 		install_safe_wav_reader();

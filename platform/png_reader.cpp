@@ -1,10 +1,10 @@
 #include "platform/png_reader.h"
-#include "platform/input_source_bytes.h"
+#include "platform/image_size.h"
+#include "platform/image_types.h"
 
 #include <ClanLib/core.h>
 #include <ClanLib/display.h>
 #include <ClanLib/Display/Providers/png_provider.h>
-#include <ClanLib/Display/Providers/provider_type.h>
 
 #include <png.h>
 
@@ -65,6 +65,9 @@ bool decode_png(const std::vector<unsigned char> &bytes, CL_PixelBuffer &image, 
 
 	png_set_read_fn(png, &source, read_png_bytes);
 	png_read_info(png, info);
+	// Before anything is allocated for the pixels.
+	if (const char *fault = image_size_fault(png_get_image_width(png, info), png_get_image_height(png, info)))
+		png_error(png, fault);
 	png_set_expand(png);
 	png_set_strip_16(png);
 	png_set_gray_to_rgb(png);
@@ -94,35 +97,9 @@ bool decode_png(const std::vector<unsigned char> &bytes, CL_PixelBuffer &image, 
 	return true;
 }
 
-class Safe_Png_Type : public CL_ProviderType
-{
-public:
-	Safe_Png_Type() : CL_ProviderType("png") {}
-
-	CL_PixelBuffer load(const std::string &filename, CL_InputSourceProvider *provider) override
-	{
-		const std::vector<unsigned char> bytes = read_whole_source(provider, filename);
-		CL_PixelBuffer image;
-		std::string error;
-		if (!decode_png(bytes, image, error))
-			throw CL_Error("Could not read the image '" + filename + "': " + error);
-		return image;
-	}
-
-	void save(CL_PixelBuffer buffer, const std::string &filename, CL_OutputSourceProvider *provider) override
-	{
-		CL_PNGProvider::save(buffer, filename, provider);
-	}
-};
-
-// Kept for the whole process: the SDK's type table points at it until the very end.
-Safe_Png_Type *safe_png_type = nullptr;
-
 } // namespace
 
 void install_safe_png_reader()
 {
-	// Registering anew each time keeps ours on top even if the SDK's display set-up ran again.
-	delete safe_png_type;
-	safe_png_type = new Safe_Png_Type;
+	register_image_type({"png"}, whole_file_reader(decode_png), CL_PNGProvider::save);
 }

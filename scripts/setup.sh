@@ -9,7 +9,7 @@ packages=(
   g++ cmake make pkg-config
   # the SDK and what the game's own layers use
   libclanlib-dev libgl-dev libgl1-mesa-dri libx11-dev libxtst-dev libgtk-3-dev adwaita-icon-theme
-  libfontconfig-dev libfreetype-dev fonts-arkpandora fonts-dejavu-core
+  libfontconfig-dev libfreetype-dev libjpeg62-turbo-dev fonts-arkpandora fonts-dejavu-core
   # the data file generator
   libzip-dev libpng-dev zlib1g-dev
   # tests: a private X server, a private sound server and the ALSA bridge to it

@@ -1,4 +1,6 @@
-#include "platform/png_reader.h"
+#include "reader_fixture.h"
+
+#include "image_files.h"
 
 #include <ClanLib/core.h>
 #include <ClanLib/display.h>
@@ -6,41 +8,15 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Decoding needs the display module's image readers but no window.
-class Png_Reader : public ::testing::Test
+class Png_Reader : public Reader_Fixture
 {
 protected:
-	static void SetUpTestSuite()
-	{
-		setup_core = new CL_SetupCore;
-		setup_display = new CL_SetupDisplay;
-		install_safe_png_reader();
-	}
-	static void TearDownTestSuite()
-	{
-		delete setup_display;
-		delete setup_core;
-	}
-
-	void SetUp() override
-	{
-		char pattern[] = "/tmp/png_reader_XXXXXX";
-		dir = mkdtemp(pattern);
-		files.reset(CL_InputSourceProvider::create_file_provider(dir));
-	}
-	void TearDown() override
-	{
-		std::system(("rm -rf '" + dir + "'").c_str());
-	}
-
 	std::string write_png(const std::string &name, png_uint_32 format, int width, int height,
 		const std::vector<unsigned char> &pixels)
 	{
@@ -49,32 +25,14 @@ protected:
 		image.width = width;
 		image.height = height;
 		image.format = format;
-		const std::string path = dir + "/" + name;
-		EXPECT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr)) << image.message;
+		EXPECT_TRUE(png_image_write_to_file(&image, path_of(name).c_str(), 0, pixels.data(), 0, nullptr)) << image.message;
 		return name;
-	}
-	std::vector<unsigned char> bytes_of(const std::string &name)
-	{
-		std::ifstream in(dir + "/" + name, std::ios::binary);
-		return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-	}
-	void write_bytes(const std::string &name, const std::vector<unsigned char> &bytes)
-	{
-		std::ofstream(dir + "/" + name, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), bytes.size());
 	}
 	CL_PixelBuffer load(const std::string &name)
 	{
-		return CL_ProviderFactory::load(name, "", files.get());
+		return load_image(name);
 	}
-
-	static CL_SetupCore *setup_core;
-	static CL_SetupDisplay *setup_display;
-	std::string dir;
-	std::unique_ptr<CL_InputSourceProvider> files;
 };
-
-CL_SetupCore *Png_Reader::setup_core = nullptr;
-CL_SetupDisplay *Png_Reader::setup_display = nullptr;
 
 struct Layout
 {
@@ -141,5 +99,43 @@ INSTANTIATE_TEST_SUITE_P(Damages, Png_Reader_Damage, ::testing::Values(
 	Damage{"not_a_png", [](std::vector<unsigned char>) { return std::vector<unsigned char>{'h', 'e', 'l', 'l', 'o'}; }},
 	Damage{"empty", [](std::vector<unsigned char>) { return std::vector<unsigned char>{}; }}),
 	[](const ::testing::TestParamInfo<Damage> &info) { return info.param.name; });
+
+struct Image_Size
+{
+	const char *name;
+	uint32_t width, height;
+};
+
+class Png_Reader_Sizes : public Png_Reader, public ::testing::WithParamInterface<Image_Size> {};
+
+// Refused before the pixels are allocated: beyond the limit the SDK's int byte counts overflow
+// (30000 x 30000 turns negative and the allocation aborts the process; 65536 x 65536 wraps to 0
+// and the rows are written past it), and up to it every image keeps clear of that.
+TEST_P(Png_Reader_Sizes, refuses_an_image_over_the_size_limit)
+{
+	const Image_Size &size = GetParam();
+	EXPECT_EQ(refusal([&] { load(write_bytes("huge.png", png_header_only(size.width, size.height))); }),
+		"Could not read the image 'huge.png': it is more than 8192 pixels wide or high");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Png_Reader_Sizes, ::testing::Values(
+	Image_Size{"one_too_wide", 8193, 1},
+	Image_Size{"one_too_high", 1, 8193},
+	Image_Size{"byte_count_negative_in_an_int", 30000, 30000},
+	Image_Size{"byte_count_wrapping_to_zero", 65536, 65536}),
+	[](const ::testing::TestParamInfo<Image_Size> &info) { return info.param.name; });
+
+TEST_F(Png_Reader, reads_images_at_the_size_limit)
+{
+	for (const Image_Size size : {Image_Size{"widest", 8192, 2}, Image_Size{"highest", 2, 8192}})
+	{
+		std::vector<unsigned char> pixels(size_t(size.width) * size.height * 4, 0x80);
+		pixels[pixels.size() - 4] = 0x11; // the last pixel's red: the last row was read
+		CL_PixelBuffer image = load(write_png("edge.png", PNG_FORMAT_RGBA, size.width, size.height, pixels));
+		EXPECT_EQ(image.get_width(), int(size.width)) << size.name;
+		EXPECT_EQ(image.get_height(), int(size.height)) << size.name;
+		EXPECT_EQ(image.get_pixel(size.width - 1, size.height - 1).get_red(), 0x11) << size.name;
+	}
+}
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "game_media.h"
 #include "game_paths.h"
 #include "game_session.h"
+#include "image_files.h"
+#include "sound_server.h"
 #include "temp_dir.h"
 
 #include <algorithm>
@@ -65,6 +67,8 @@ namespace
 		const size_t channels = 22;       // 16 bits
 		const size_t sample_rate = 24;    // 32 bits
 		const size_t byte_rate = 28;      // 32 bits
+		const size_t block_align = 32;    // 16 bits
+		const size_t bits_per_sample = 34; // 16 bits
 		const size_t data_tag = 36;       // "data"
 		const size_t data_size = 40;      // 32 bits
 		const size_t size = 44;
@@ -143,6 +147,50 @@ namespace
 		for (size_t i = tag + 4; i < tag + 4 + length && i < png.size(); ++i)
 			png[i] = static_cast<char>(static_cast<unsigned char>(png[i]) * 73 + 41);
 	}
+
+	// The sample format of a sound: its channels, rate and bits, and the byte rate and block size
+	// that go with them.
+	void set_wav_format(std::string &wav, uint32_t channels, uint32_t sample_rate, uint32_t bits)
+	{
+		set_wav_field(wav, wav_header::channels, 2, channels);
+		set_wav_field(wav, wav_header::sample_rate, 4, sample_rate);
+		set_wav_field(wav, wav_header::byte_rate, 4, static_cast<uint32_t>(uint64_t(sample_rate) * channels * bits / 8));
+		set_wav_field(wav, wav_header::block_align, 2, channels * bits / 8);
+		set_wav_field(wav, wav_header::bits_per_sample, 2, bits);
+	}
+
+	// The good media and description with every sound changed by `change`, and a sound server the
+	// game plays into: the mixer's faults show only when a device plays a sound, which the game
+	// does at the ball's first bounce, lose or wall. The bump sound is the first loaded.
+	void use_data_file_with_sounds(const temp_dir &scratch, game_options &options, void (*change)(std::string &wav))
+	{
+		static sound_server server;
+		auto entries = media_entries(game_paths::media_dir);
+		const std::string wav_extension = ".wav";
+		for (auto &[name, content] : entries)
+			if (name.size() > wav_extension.size() &&
+				name.compare(name.size() - wav_extension.size(), wav_extension.size(), wav_extension) == 0)
+				change(content);
+		entries.emplace_back("resources.xml", media_resources());
+		write_deflated_zip(scratch.file("sounds.dat"), entries);
+		use_file(scratch, options, "sounds.dat");
+		options.pulse_server = server.pulse_server();
+	}
+
+	// The good media and description with the background surface read from a `file` of its own.
+	void use_background_image(const temp_dir &scratch, game_options &options, const std::string &file,
+		const std::vector<unsigned char> &content)
+	{
+		auto entries = media_entries(game_paths::media_dir);
+		entries.emplace_back(file, std::string(content.begin(), content.end()));
+		entries.emplace_back("resources.xml", replace_resource(media_resources(), "Game/bgsurface",
+			"<surface name=\"bgsurface\" file=\"" + file + "\"/>"));
+		write_zip(scratch.file("background.dat"), entries);
+		use_file(scratch, options, "background.dat");
+	}
+
+	// The sounds' rate in the rows that change their format.
+	const uint32_t sound_rate = 22050;
 
 	// Deflate's first three bits are the final-block flag and the block type; type 3 is reserved.
 	const char deflate_reserved_block_type_bits = 0x06;
@@ -272,7 +320,8 @@ namespace
 			 use_data_file_with_media(scratch, options, "bumpsound.wav", [](std::string &wav) {
 				 set_wav_field(wav, wav_header::data_size, 4, static_cast<uint32_t>(wav.size()));
 			 });
-		 }, "Could not read the sound 'bumpsound.wav': a data size beyond the end of the file"},		// The data file's own kind: opening a named pipe waits for a writer for ever.
+		 }, "Could not read the sound 'bumpsound.wav': a data size beyond the end of the file"},
+		// The data file's own kind: opening a named pipe waits for a writer for ever.
 		{"named_pipe", [](const temp_dir &, game_options &options) { options.data = data_file_kind::named_pipe; },
 			"volbex.dat: not a regular file"},
 		// The SDK reads the zip's 16-bit lengths as signed: a negative size to allocate.
@@ -376,6 +425,40 @@ namespace
 				 }
 			 });
 		 }, "aliencollision.out: more than 1024 points"},
+		// The SDK's reader takes the next three; its mixer writes past its buffers when it plays
+		// the first two (the channels past its two; a rate that turns negative in its int), and
+		// mixes the third as samples of another size: the game refuses them when it loads them.
+		{"sounds_with_six_channels", [](const temp_dir &scratch, game_options &options) {
+			 use_data_file_with_sounds(scratch, options, [](std::string &wav) { set_wav_format(wav, 6, sound_rate, 16); });
+		 }, "Could not read the sound 'bumpsound.wav': 6 channels, more than the mixer's two"},
+		{"sounds_with_a_rate_negative_in_an_int", [](const temp_dir &scratch, game_options &options) {
+			 use_data_file_with_sounds(scratch, options, [](std::string &wav) { set_wav_format(wav, 1, 0x80000000u, 8); });
+		 }, "Could not read the sound 'bumpsound.wav': a sample rate of 2147483648 Hz, outside 1000 to 384000"},
+		{"sounds_with_12_bits_per_sample", [](const temp_dir &scratch, game_options &options) {
+			 use_data_file_with_sounds(scratch, options, [](std::string &wav) { set_wav_format(wav, 2, sound_rate, 12); });
+		 }, "Could not read the sound 'bumpsound.wav': 12 bits per sample, not the mixer's 8 or 16"},
+		// The SDK holds the byte count in an int: 30000 x 30000 x 4 turns negative and its
+		// allocation aborts the process.
+		{"background_image_too_large", [](const temp_dir &scratch, game_options &options) {
+			 use_background_image(scratch, options, "huge.png", png_header_only(30000, 30000));
+		 }, "Could not read the image 'huge.png': it is more than 8192 pixels wide or high"},
+		// The SDK's JPEG reader leaves libjpeg to end the process (exit code 1).
+		{"background_jpeg_damaged", [](const temp_dir &scratch, game_options &options) {
+			 const std::string text = "this is plain text, not a picture\n";
+			 use_background_image(scratch, options, "bgsurface.jpg", {text.begin(), text.end()});
+		 }, "Could not read the image 'bgsurface.jpg': ", true},
+		// The SDK's Targa reader asserts (an abort) on pixels wider than 32 bits.
+		{"background_targa_with_48_bit_pixels", [](const temp_dir &scratch, game_options &options) {
+			 use_background_image(scratch, options, "bgsurface.tga",
+				 targa_file(2, 4, 4, 48, 0, 0, std::vector<unsigned char>(4 * 4 * 6)));
+		 }, "Could not read the image 'bgsurface.tga': pixels of 48 bits"},
+		// The SDK's BMP and PCX readers turn these widths into negative byte counts (an abort).
+		{"background_bmp", [](const temp_dir &scratch, game_options &options) {
+			 use_background_image(scratch, options, "bgsurface.bmp", bmp_with_negative_width());
+		 }, "Could not read the image 'bgsurface.bmp': BMP images are not read by this game"},
+		{"background_pcx", [](const temp_dir &scratch, game_options &options) {
+			 use_background_image(scratch, options, "bgsurface.pcx", pcx_with_negative_width());
+		 }, "Could not read the image 'bgsurface.pcx': PCX images are not read by this game"},
 	};
 
 	// Names the case in test listings (gtest would otherwise print its bytes).

@@ -22,7 +22,7 @@ ctest --output-on-failure --no-tests=error -j "$jobs" -L unit
 
 # Quitting both ways, key texts (one at a time and a burst), a closed standard output, no
 # display, a display without OpenGL, and damaged files through each reader the game has: its
-# own PNG reader, the XML description and the SDK's outline reader.
+# own PNG, JPEG, Targa and WAV readers, the XML description and the SDK's outline reader.
 e2e_runs='^(quit_test|key_text_test|key_burst_test|closed_stdout_test|no_display_test|no_gl_display_test)\.'
-e2e_runs+='|^bad_data_file_test\..*/(paddle_image_idat_scrambled|paddle_image_cut_short|description_attribute_quote_unclosed|alien_outline_cut_inside_its_contour_count) '
+e2e_runs+='|^bad_data_file_test\..*/(paddle_image_idat_scrambled|paddle_image_cut_short|description_attribute_quote_unclosed|alien_outline_cut_inside_its_contour_count|background_image_too_large|background_jpeg_damaged|background_targa_with_48_bit_pixels|sounds_with_six_channels) '
 ctest --output-on-failure --no-tests=error -j "$jobs" -R "$e2e_runs"
