@@ -126,7 +126,7 @@ int Application::main(int, char **)
 		CL_SoundOutput sound_output(mixing_rate);
 
 		window = new CL_DisplayWindow(window_title, window_width, window_height, false, false, flipping_buffers);
-		native_game_window = find_native_window(window_title);
+		native_game_window = find_native_window(*window);
 		centre_native_window(native_game_window, window_width, window_height);
 
 		CL_InputContext *input_context = window->get_ic();
