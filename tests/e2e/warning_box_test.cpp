@@ -186,3 +186,126 @@ TEST(warning_box_long_message_test, fits_the_screen_with_its_ok_button_and_keeps
 
 	answer_box(session.input(), box->window, session);
 }
+
+namespace
+{
+	// A window manager of the test's own, only as far as stacking goes: it maps every window asked
+	// for, with `kept_on_top` raised first, so that a search from the top of the stacking order
+	// meets that window before the new one; it passes moves and resizes on, restacking nothing.
+	class stacking_window_manager
+	{
+	public:
+		stacking_window_manager(const std::string &display_name, Window kept_on_top)
+		: connection(display_name), top(kept_on_top)
+		{
+			XSelectInput(connection, connection.root(), SubstructureRedirectMask);
+			XSync(connection, False);
+			worker = std::thread([this] { run(); });
+		}
+
+		~stacking_window_manager()
+		{
+			stopping = true;
+			worker.join();
+		}
+
+	private:
+		void run()
+		{
+			Display *display = connection;
+			while (!stopping)
+			{
+				while (XPending(display))
+				{
+					XEvent event;
+					XNextEvent(display, &event);
+					handle(event);
+				}
+				std::this_thread::sleep_for(poll_interval);
+			}
+		}
+
+		void handle(const XEvent &event)
+		{
+			Display *display = connection;
+			if (event.type == MapRequest)
+			{
+				XRaiseWindow(display, top);
+				XMapWindow(display, event.xmaprequest.window);
+			}
+			else if (event.type == ConfigureRequest)
+			{
+				const XConfigureRequestEvent &request = event.xconfigurerequest;
+				XWindowChanges changes;
+				changes.x = request.x;
+				changes.y = request.y;
+				changes.width = request.width;
+				changes.height = request.height;
+				changes.border_width = request.border_width;
+				XConfigureWindow(display, request.window, request.value_mask & ~(CWSibling | CWStackMode), &changes);
+			}
+			XSync(display, False);
+		}
+
+		static constexpr std::chrono::milliseconds poll_interval{5};
+
+		x_connection connection;
+		const Window top;
+		std::atomic<bool> stopping{false};
+		std::thread worker;
+	};
+
+	bool centred(const window_geometry &window)
+	{
+		return window.x == (x_server::screen_width - game_window_facts::width) / 2 &&
+			window.y == (x_server::screen_height - game_window_facts::height) / 2;
+	}
+}
+
+// Two games on one screen carry the same title. The second fails while the first plays, with the
+// first game's window above its own: its box is owned by its own window, and it centres that
+// window, not the first game's (moved aside beforehand, so that a wrong centring shows).
+TEST(warning_box_two_games_test, the_second_game_owns_its_box_and_centres_its_own_window)
+{
+	game_session first;
+	const std::optional<game_window> first_window = first.wait_for_first_frame();
+	ASSERT_TRUE(first_window) << "the first game drew nothing\n" << first.report();
+	XMoveWindow(first.x(), first_window->top_level, 0, 0);
+	XSync(first.x(), False);
+
+	stacking_window_manager manager(first.server().display_name(), first_window->top_level);
+
+	box_probe probe;
+	game_options options;
+	options.binary = game_paths::binary;
+	options.display = first.server().display_name();
+	options.data = data_file_kind::none;
+	options.extra_environment.push_back(std::string("LD_PRELOAD=") + VOLBEX_MAP_WAITS);
+	probe.attach(options);
+	game_process second(options);
+
+	const std::optional<box_contents> box = probe.wait_for_contents(box_wait);
+	ASSERT_TRUE(box) << "the second game showed no box\n" << second.output_report();
+
+	const std::vector<Window> windows = find_top_level_windows(first.x(), game_window_facts::title);
+	ASSERT_EQ(windows.size(), 2u) << "game windows while the second game's box shows";
+	const Window second_window = windows[0] == first_window->top_level ? windows[1] : windows[0];
+	expect_warning_box(first.x(), *box, "Could not open file: " + second.data_file_path(), second_window);
+
+	const std::optional<window_geometry> first_place = get_window_geometry(first.x(), first_window->top_level);
+	const std::optional<window_geometry> second_place = get_window_geometry(first.x(), second_window);
+	ASSERT_TRUE(first_place && second_place) << "a game window is gone";
+	EXPECT_TRUE(centred(*second_place)) << "the second game's window is at " << second_place->x << ", "
+										<< second_place->y;
+	EXPECT_EQ(first_place->x, 0) << "the second game moved the first game's window";
+	EXPECT_EQ(first_place->y, 0) << "the second game moved the first game's window";
+
+	first.input().focus(box->window);
+	first.input().tap_key(XK_Return);
+	const std::optional<exit_status> second_status = second.wait_for_exit(waits::exit);
+	EXPECT_TRUE(second_status && second_status->success()) << second.output_report();
+
+	first.input().focus(first_window->drawing);
+	first.input().tap_key(XK_Escape);
+	EXPECT_TRUE(first.wait_for_exit().success()) << first.report();
+}
