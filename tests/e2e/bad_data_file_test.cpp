@@ -8,6 +8,7 @@
 #include "game_paths.h"
 #include "game_session.h"
 #include "temp_dir.h"
+#include "warning_box.h"
 
 #include <X11/keysym.h>
 
@@ -304,7 +305,11 @@ namespace
 TEST_P(bad_data_file_test, shows_the_sdk_message_in_the_box_and_exits_cleanly_on_ok)
 {
 	temp_dir scratch;
-	game_session session([&](game_options &options) { GetParam().prepare(scratch, options); });
+	box_probe probe;
+	game_session session([&](game_options &options) {
+		GetParam().prepare(scratch, options);
+		probe.attach(options);
+	});
 
 	std::string message = GetParam().message;
 	auto placeholder = message.find(data_file_placeholder);
@@ -319,13 +324,14 @@ TEST_P(bad_data_file_test, shows_the_sdk_message_in_the_box_and_exits_cleanly_on
 		[&](const std::string &err) { return err.find(box_line) != std::string::npos; }, std::chrono::seconds(2)))
 		<< "expected on standard error: " << box_line << session.report();
 
-	// The box belongs to the game's window when there is one by then.
-	auto game_windows = find_top_level_windows(session.x(), game_window_facts::title);
-	if (!game_windows.empty())
-	{
-		EXPECT_EQ(get_transient_for(session.x(), *box).value_or(None), game_windows.front())
-			<< "the box is not transient for the game's window";
-	}
+	// The box shows the message itself, and belongs to the game's window when there is one by
+	// then, to none otherwise.
+	const std::optional<box_contents> contents = probe.wait_for_contents(std::chrono::seconds(2));
+	ASSERT_TRUE(contents) << "the box did not say what it shows\n" << session.report();
+	EXPECT_EQ(contents->window, *box);
+	const auto game_windows = find_top_level_windows(session.x(), game_window_facts::title);
+	expect_warning_box(session.x(), *contents, message, game_windows.empty() ? None : game_windows.front(),
+		GetParam().message_is_prefix);
 
 	// The box is modal: the game must still be running until it is answered.
 	EXPECT_TRUE(session.game().process().running()) << session.report();
