@@ -52,7 +52,7 @@ int Reference_Loop::main(int, char **)
 		CL_SoundOutput sound_output(mixing_rate);
 
 		CL_DisplayWindow window(window_title, window_width, window_height, false, false, flipping_buffers);
-		centre_native_window(find_native_window(window_title), window_width, window_height);
+		centre_native_window(find_native_window(window), window_width, window_height);
 
 		CL_InputDevice keyboard = window.get_ic()->get_keyboard(0);
 		CL_InputBuffer key_buffer(keyboard);

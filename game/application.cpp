@@ -89,7 +89,7 @@ int Application::main(int, char **)
 
 		check_gl_display();
 		window = new CL_DisplayWindow(window_title, window_width, window_height, false, false, flipping_buffers);
-		native_game_window = find_native_window(window_title);
+		native_game_window = find_native_window(*window);
 		centre_native_window(native_game_window, window_width, window_height);
 		follow_window_focus(*window, native_game_window);
 

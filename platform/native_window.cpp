@@ -1,22 +1,17 @@
 #include "platform/native_window.h"
 
+#include <ClanLib/display.h>
+#include <ClanLib/gl.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <chrono>
-#include <thread>
+#include <GL/glx.h>
 
 namespace
 {
-	// The SDK maps its window and syncs before returning, so a short wait only covers slow servers.
-	const auto find_timeout = std::chrono::seconds(2);
-	const auto find_retry_interval = std::chrono::milliseconds(50);
-
-	// Root children, plus one level below them for window managers that reparent into frames.
-	const int search_depth = 2;
-
-	// The SDK's connection is not reachable, so each call opens its own: cheap, and never left
-	// pointing at a server that has gone away.
+	// The moves open a connection of their own: cheap, and usable whether or not the SDK's
+	// context is current on the calling thread.
 	struct own_display
 	{
 		Display *const display = XOpenDisplay(nullptr);
@@ -28,9 +23,9 @@ namespace
 		return 0;
 	}
 
-	// Windows can vanish between listing and asking for their name, and Xlib's default
-	// handler would end the process over it. The handler is process wide, so it is only
-	// swapped for the requests made here, then handed back.
+	// The window may be gone by the time it is moved, and Xlib's default handler would end the
+	// process over it. The handler is process wide, so it is only swapped for the requests made
+	// here, then handed back.
 	struct x_errors_ignored
 	{
 		Display *const display;
@@ -47,58 +42,47 @@ namespace
 		}
 	};
 
-	bool has_title(Display *display, Window window, const std::string &title)
+	bool has_title(Display *display, Window window)
 	{
-		char *name = nullptr;
-		bool same = false;
-		if (XFetchName(display, window, &name) && name)
-		{
-			same = (title == name);
-			XFree(name);
-		}
-		return same;
-	}
-
-	// Later children are higher in the stacking order, so the last match is the topmost one.
-	Window find_titled(Display *display, Window parent, const std::string &title, int depth)
-	{
-		Window root_return, parent_return, *children = nullptr;
-		unsigned int count = 0;
-		if (!XQueryTree(display, parent, &root_return, &parent_return, &children, &count))
-			return 0;
-
-		Window found = 0;
-		for (unsigned int i = count; i-- > 0 && !found;)
-		{
-			if (has_title(display, children[i], title))
-				found = children[i];
-			else if (depth > 1)
-				found = find_titled(display, children[i], title, depth - 1);
-		}
-		if (children)
-			XFree(children);
-		return found;
+		XTextProperty name;
+		if (!XGetWMName(display, window, &name))
+			return false;
+		XFree(name.value);
+		return true;
 	}
 }
 
-unsigned long find_native_window(const std::string &title)
+unsigned long find_native_window(CL_DisplayWindow &window)
 {
-	own_display connection;
-	Display *display = connection.display;
-	if (!display)
+	// An SDK state of the window's own makes its GL context current on this thread, on the SDK's
+	// connection, with the window it draws into. When the state goes, the context is released,
+	// and the SDK makes it current again for its next draw, as it does for every load.
+	Display *display = nullptr;
+	Window native = None;
+	{
+		CL_OpenGLState state(window.get_gc());
+		state.set_active();
+		display = glXGetCurrentDisplay();
+		native = glXGetCurrentDrawable();
+	}
+	if (!display || native == None)
 		return 0;
 
-	const auto deadline = std::chrono::steady_clock::now() + find_timeout;
+	// The SDK draws into a child of its top-level window, which alone carries the title; a window
+	// manager may have put that top-level into a frame of its own, below the root.
 	for (;;)
 	{
-		Window found;
-		{
-			x_errors_ignored guard(display);
-			found = find_titled(display, DefaultRootWindow(display), title, search_depth);
-		}
-		if (found || std::chrono::steady_clock::now() >= deadline)
-			return found;
-		std::this_thread::sleep_for(find_retry_interval);
+		if (has_title(display, native))
+			return native;
+		Window root = None, parent = None, *children = nullptr;
+		unsigned int count = 0;
+		if (!XQueryTree(display, native, &root, &parent, &children, &count))
+			return 0;
+		if (children)
+			XFree(children);
+		if (parent == root || parent == None)
+			return native;
+		native = parent;
 	}
 }
 

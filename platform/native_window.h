@@ -1,10 +1,11 @@
 #pragma once
-// The SDK keeps its X window to itself; these find it by title and place it.
+// The SDK keeps its X window to itself; these find it and place it.
 
-#include <string>
+class CL_DisplayWindow;
 
-// The top-level X window whose WM_NAME is `title`, waiting briefly for it to appear; 0 if none.
-unsigned long find_native_window(const std::string &title);
+// The top-level X window of `window`, an OpenGL window of the SDK's; 0 if it has none. Leaves
+// that window's GL context current.
+unsigned long find_native_window(CL_DisplayWindow &window);
 
 // Moves `native` so that a client area of width x height sits in the middle of the screen.
 void centre_native_window(unsigned long native, int width, int height);

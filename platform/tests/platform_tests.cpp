@@ -462,19 +462,90 @@ TEST(system_font_without_fonts, is_an_sdk_error_naming_the_typeface)
 	std::remove(empty_configuration.c_str());
 }
 
-// The SDK's window itself is found by its title and can be moved to the middle of the screen.
+// The SDK's window itself is found (its top-level, which carries the title, not the child it
+// draws into) and can be moved to the middle of the screen.
 TEST_F(sdk_window_test, finds_and_centres_the_sdk_window)
 {
-	const unsigned long native = find_native_window(window_title);
+	const unsigned long native = find_native_window(*window);
 	ASSERT_NE(native, 0u);
 	centre_native_window(native, window_width, window_height);
 
 	const std::unique_ptr<x_connection> display = connect_to(*server);
 	ASSERT_TRUE(display);
+	EXPECT_EQ(::window_title(*display, native), window_title);
 	const std::optional<window_geometry> position = get_window_geometry(*display, native);
 	ASSERT_TRUE(position) << "the window is gone";
 	EXPECT_EQ(position->x, (screen_width - window_width) / 2);
 	EXPECT_EQ(position->y, (screen_height - window_height) / 2);
+}
+
+// The SDK's window among windows of the test's own, on a connection of the test's.
+class sdk_window_search_test : public sdk_window_test
+{
+protected:
+	void SetUp() override
+	{
+		sdk_window_test::SetUp();
+		display = connect_to(*server);
+		ASSERT_TRUE(display);
+		// Before the test adds look-alikes, the SDK's is the one window with its title.
+		const std::vector<Window> titled = find_top_level_windows(*display, window_title);
+		ASSERT_EQ(titled.size(), 1u) << "windows titled '" << window_title << "'";
+		own = titled.front();
+	}
+
+	Window make_window(int x, int y, int width, int height)
+	{
+		Display *d = *display;
+		return XCreateSimpleWindow(d, DefaultRootWindow(d), x, y, width, height, 0,
+			BlackPixel(d, DefaultScreen(d)), BlackPixel(d, DefaultScreen(d)));
+	}
+
+	std::unique_ptr<x_connection> display;
+	Window own = None;
+};
+
+// Another program's window (another game's) may carry the same title and lie above the SDK's:
+// the window found is still the SDK's own.
+TEST_F(sdk_window_search_test, finds_its_own_window_under_others_of_the_same_title)
+{
+	Display *d = *display;
+	std::vector<Window> look_alikes;
+	for (int i = 0; i < 2; ++i)
+	{
+		const Window look_alike = make_window(0, 0, window_width, window_height);
+		XStoreName(d, look_alike, window_title);
+		XMapRaised(d, look_alike);
+		look_alikes.push_back(look_alike);
+	}
+	XSync(d, False);
+
+	EXPECT_EQ(find_native_window(*window), own);
+
+	for (Window look_alike : look_alikes)
+		XDestroyWindow(d, look_alike);
+	XSync(d, False);
+}
+
+// Window managers reparent top-level windows into frames of their own: the window found is the
+// SDK's top-level inside the frame, not the frame.
+TEST_F(sdk_window_search_test, finds_its_window_inside_a_window_manager_frame)
+{
+	Display *d = *display;
+	const std::optional<window_geometry> before = get_window_geometry(d, own);
+	ASSERT_TRUE(before);
+
+	const int border = 10;
+	const Window frame = make_window(before->x, before->y, window_width + 2 * border, window_height + 2 * border);
+	XMapWindow(d, frame);
+	XReparentWindow(d, own, frame, border, border);
+	XSync(d, False);
+
+	EXPECT_EQ(find_native_window(*window), own);
+
+	XReparentWindow(d, own, DefaultRootWindow(d), before->x, before->y);
+	XDestroyWindow(d, frame);
+	XSync(d, False);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -535,50 +606,6 @@ protected:
 std::unique_ptr<x_server> x_server_test::server;
 bool x_server_test::server_ready = false;
 std::string x_server_test::problem;
-
-TEST_F(x_server_test, finds_the_window_with_the_title_among_others)
-{
-	make_window("some other program");
-	const Window wanted = make_window("Tamsel Game");
-	make_window("");
-	EXPECT_EQ(find_native_window("Tamsel Game"), wanted);
-}
-
-// Window managers reparent top-level windows into frames of their own.
-TEST_F(x_server_test, finds_the_window_inside_a_window_manager_frame)
-{
-	const Window frame = make_window("", 300, 200);
-	const Window wanted = make_window("Tamsel Game", 300, 200, frame);
-	EXPECT_EQ(find_native_window("Tamsel Game"), wanted);
-}
-
-TEST_F(x_server_test, waits_for_a_window_that_appears_a_moment_later)
-{
-	Window late = 0;
-	std::promise<void> search_over;
-	std::thread maker([&late, done = search_over.get_future()] {
-		std::this_thread::sleep_for(300ms);
-		const std::unique_ptr<x_connection> other = connect_to(*server);
-		Display *d = *other;
-		late = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 50, 50, 0, 0, 0);
-		XStoreName(d, late, "late window");
-		XMapWindow(d, late);
-		XSync(d, False);
-		// The window lives as long as its connection: keep it until the search is over.
-		done.wait_for(box_timeout);
-	});
-	const unsigned long found = find_native_window("late window");
-	search_over.set_value();
-	maker.join();
-	EXPECT_NE(found, 0u);
-	EXPECT_EQ(found, late);
-}
-
-TEST_F(x_server_test, gives_zero_when_no_window_has_the_title)
-{
-	make_window("Tamsel Game (old)");
-	EXPECT_EQ(find_native_window("Tamsel Game"), 0u);
-}
 
 struct window_size { int width, height; };
 
@@ -724,11 +751,9 @@ TEST_F(warning_box_test, shows_an_owned_box_that_closes_on_return)
 	x_input input(d);
 	for (const std::string &caption : captions)
 	{
-		Window box = 0;
-		ASSERT_TRUE(wait_until([&] {
-			box = find_native_window(caption);
-			return box != 0 && is_viewable(d, box);
-		}, box_timeout)) << "no box titled '" << caption << "' showed";
+		const std::optional<Window> shown = wait_for_top_level_window(d, caption, box_timeout);
+		ASSERT_TRUE(shown) << "no box titled '" << caption << "' showed";
+		const Window box = *shown;
 
 		const std::optional<Window> transient_for = get_transient_for(d, box);
 		EXPECT_TRUE(transient_for);

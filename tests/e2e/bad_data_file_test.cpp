@@ -13,6 +13,7 @@
 #include "image_files.h"
 #include "sound_server.h"
 #include "temp_dir.h"
+#include "warning_box.h"
 
 #include <algorithm>
 #include <cmath>
@@ -475,13 +476,17 @@ namespace
 TEST_P(bad_data_file_test, shows_the_sdk_message_in_the_box_and_exits_cleanly_on_ok)
 {
 	temp_dir scratch;
-	game_session session([&](game_options &options) { GetParam().prepare(scratch, options); });
+	box_probe probe;
+	game_session session([&](game_options &options) {
+		GetParam().prepare(scratch, options);
+		probe.attach(options);
+	});
 
 	std::string message = GetParam().message;
 	auto placeholder = message.find(data_file_placeholder);
 	if (placeholder != std::string::npos)
 		message.replace(placeholder, data_file_placeholder.size(), session.game().data_file_path());
-	expect_box_then_clean_exit(session, message, GetParam().message_is_prefix);
+	expect_box_then_clean_exit(session, probe, message, GetParam().message_is_prefix);
 }
 
 INSTANTIATE_TEST_SUITE_P(, bad_data_file_test, ::testing::ValuesIn(bad_data_cases),

@@ -13,7 +13,8 @@ std::optional<Window> wait_for_box_or_exit(game_session &session)
 	return session.wait_for_box_or_exit(box_wait);
 }
 
-void expect_box_then_clean_exit(game_session &session, const std::string &message, bool message_is_prefix)
+void expect_box_then_clean_exit(game_session &session, const box_probe &probe, const std::string &message,
+	bool message_is_prefix)
 {
 	const std::string box_line =
 		std::string(game_window_facts::error_box_title) + ": " + message + (message_is_prefix ? "" : "\n");
@@ -24,13 +25,14 @@ void expect_box_then_clean_exit(game_session &session, const std::string &messag
 		[&](const std::string &err) { return err.find(box_line) != std::string::npos; }, std::chrono::seconds(2)))
 		<< "expected on standard error: " << box_line << session.report();
 
-	// The box belongs to the game's window when there is one by then.
-	auto game_windows = find_top_level_windows(session.x(), game_window_facts::title);
-	if (!game_windows.empty())
-	{
-		EXPECT_EQ(get_transient_for(session.x(), *box).value_or(None), game_windows.front())
-			<< "the box is not transient for the game's window";
-	}
+	// The box shows the message itself, and belongs to the game's window when there is one by
+	// then, to none otherwise.
+	const std::optional<box_contents> contents = probe.wait_for_contents(std::chrono::seconds(2));
+	ASSERT_TRUE(contents) << "the box did not say what it shows\n" << session.report();
+	EXPECT_EQ(contents->window, *box);
+	const auto game_windows = find_top_level_windows(session.x(), game_window_facts::title);
+	expect_warning_box(session.x(), *contents, message, game_windows.empty() ? None : game_windows.front(),
+		message_is_prefix);
 
 	// The box is modal: the game must still be running until it is answered.
 	EXPECT_TRUE(session.game().process().running()) << session.report();

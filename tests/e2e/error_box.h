@@ -2,6 +2,7 @@
 // The warning box in which the game reports an SDK error, as the player meets it.
 
 #include "game_session.h"
+#include "warning_box.h"
 
 #include <optional>
 #include <string>
@@ -9,7 +10,9 @@
 // The box, or nothing once the game has ended without one (a crash is reported at once).
 std::optional<Window> wait_for_box_or_exit(game_session &session);
 
-// The game shows `message` (with `message_is_prefix`, only its start is known) in the box, which
-// belongs to the game's window when there is one, holds the game until it is answered, and
+// The game shows `message` (with `message_is_prefix`, only its start is known) in the box, as
+// `probe` (attached to the game's options) reads it back: the warning box of expect_warning_box,
+// owned by the game's window when there is one. The box holds the game until it is answered, and
 // answering it ends the game cleanly. Fails the test where it does not.
-void expect_box_then_clean_exit(game_session &session, const std::string &message, bool message_is_prefix = false);
+void expect_box_then_clean_exit(game_session &session, const box_probe &probe, const std::string &message,
+	bool message_is_prefix = false);

@@ -161,11 +161,13 @@ TEST_P(sound_loading_order_test, of_two_missing_sounds_the_one_loaded_first_is_r
 {
 	const missing_sounds_case &sounds = GetParam();
 	temp_dir scratch;
+	box_probe probe;
 	game_session session([&](game_options &options) {
 		use_description(scratch, options,
 			remove_resource(remove_resource(media_resources(), sounds.missing[0]), sounds.missing[1]));
+		probe.attach(options);
 	});
-	expect_box_then_clean_exit(session, std::string("Resource '") + sounds.reported + "' not found");
+	expect_box_then_clean_exit(session, probe, std::string("Resource '") + sounds.reported + "' not found");
 }
 
 INSTANTIATE_TEST_SUITE_P(pairs, sound_loading_order_test, ::testing::ValuesIn(missing_sounds_cases),
