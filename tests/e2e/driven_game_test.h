@@ -11,6 +11,7 @@
 
 #include <X11/keysym.h>
 
+#include <functional>
 #include <memory>
 
 class driven_game_test : public ::testing::Test
@@ -19,10 +20,11 @@ protected:
 	// Any clock reading will do; this one is not 0, so a pass that measured from 0 shows.
 	static constexpr unsigned int start_clock = 5000;
 
-	// Starts the game and takes it to the serve, which draws the speeds given.
-	void start_game(int vx_speed, int vy_speed)
+	// Starts the game and takes it to the serve, which draws the speeds given; `tweak` may change
+	// the options as for game_session.
+	void start_game(int vx_speed, int vy_speed, const std::function<void(game_options &)> &tweak = {})
 	{
-		drive = std::make_unique<game_drive>();
+		drive = std::make_unique<game_drive>(tweak);
 		ASSERT_TRUE(drive->held()) << "the game never held at its start";
 		ASSERT_TRUE(drive->run_start_up(start_clock, serve_facts::draw_for_speed(vx_speed),
 			serve_facts::draw_for_speed(vy_speed)));
