@@ -72,8 +72,11 @@ namespace
 	};
 
 	// One pass: its time step, a pointer motion from the centre sent while the game is held before
-	// it (0 for none: the game takes it in this pass's keep-alive, so the paddle shows it from the
-	// next pass on), where it draws the paddle and the ball, and how many of each sound it starts.
+	// it (0 for none), where it draws the paddle and the ball, and how many of each sound it starts.
+	// The motion waits in the game's connection for a keep-alive that finds the event queue empty,
+	// the one before this pass or this pass's own, so the paddle shows it in this pass or the next.
+	const int paddle_taking_motion = -1;  // not judged in this pass
+
 	struct pass_case
 	{
 		unsigned int step_ms;
@@ -108,9 +111,9 @@ namespace
 		{"paddle_under_the_ball_bumps", 100, 192, {},
 			{
 				{1000, 0, paddle_start_left, {420, 192}, 0, 0, 0},
-				{250, longest_motion_right, paddle_start_left, {445, 240}, 0, 0, 0},
+				{250, longest_motion_right, paddle_taking_motion, {445, 240}, 0, 0, 0},
 				{250, 0, paddle_start_left + longest_motion_right, {470, 288}, 0, 0, 0},
-				{250, 130, paddle_start_left + longest_motion_right, {495, 336}, 0, 0, 0},
+				{250, 130, paddle_taking_motion, {495, 336}, 0, 0, 0},
 				{250, 0, 499, {520, 384}, 1, 0, 0},  // the band's top row, the paddle from 499 to 563
 				{1000, 0, 499, {620, 192}, 0, 0, 0},
 				{125, 0, 499, {624, 168}, 0, 1, 0},  // 632.5 is past the wall
@@ -216,7 +219,10 @@ TEST_P(sound_test, each_pass_starts_the_sounds_of_its_bounces_and_losses)
 		ASSERT_TRUE(ball) << "no ball in the frame: " << save_debug_png(*frame, "sound_pass");
 		EXPECT_EQ(ball->x, pass.ball.x) << describe(ball);
 		EXPECT_EQ(ball->y, pass.ball.y) << describe(ball);
-		EXPECT_EQ(paddle, std::optional<int>(pass.paddle_left));
+		if (pass.paddle_left != paddle_taking_motion)
+		{
+			EXPECT_EQ(paddle, std::optional<int>(pass.paddle_left));
+		}
 
 		why_stopped.clear();
 		const sounds_heard heard = listen_from(released_at, pass, why_stopped);
