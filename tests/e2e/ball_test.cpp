@@ -1,137 +1,113 @@
-// The ball in flight: found by its sprite frame after frame, it keeps moving, and where nothing
-// stands in its way it flies straight. A bounce only negates a component, so every straight
-// step of one serve shares one ratio of horizontal to vertical speed.
+// The ball in flight on the test clock, frame after frame: one long first pass takes it past the
+// aliens' rows in one jump, then steady steps carry it across the open field, straight by its
+// speeds times each step, its horizontal speed only negated at a side wall, where the part of the
+// step beyond the wall is dropped.
 
-#include <gtest/gtest.h>
-
+#include "driven_game_test.h"
 #include "playfield.h"
 
-#include <algorithm>
-#include <cmath>
+#include <string>
 
 namespace
 {
 	using namespace playfield_facts;
 
-	// Each watched step spans at least this many pixels, so a pixel of rounding hardly matters.
-	const int min_step = 10;
-	// Serve speeds run from 100 to 249 px/s in each direction.
-	const double lowest_speed_ratio = 100.0 / 249.0, highest_speed_ratio = 249.0 / 100.0;
-	// The open field, where the ball may be for a while without meeting anything: `clearance`
-	// away from the right side, the aliens (sunk for a while) and the untouched paddle, down to
-	// the bottom of the window. Reaching any of these and coming back from two points of it
-	// takes a flight of at least twice that along one direction, and so, at the most lopsided
-	// speeds, more than `longest_straight_step` along the other: a shorter step between two such
-	// points is straight, however seldom the game draws (two pixels are left for rounding; a
-	// corner, two bounces at once, is half a second's flight away).
-	const int clearance = 60;
-	const int longest_straight_step = static_cast<int>(2 * clearance / highest_speed_ratio) - 2;
-	const int aliens_lowest_bottom = 200;  // the lower row's bottom edge after 20 s of sinking
-	const int open_left = paddle_start_left + paddle_width + clearance;
-	const int open_right = game_window_facts::width - ball_size - clearance;
-	const int open_top = aliens_lowest_bottom + clearance;
-	const int open_bottom = game_window_facts::height - ball_size;  // below it the ball is not whole
-	// Up to a pixel of rounding at either end of each component (seen: at most 1 in all).
-	const double straightness_tolerance = 3;
-	const size_t straight_steps_wanted = 3;
-	// A ball that rises this far in one step fell out and was served again from the top.
-	const int serve_jump = 100;
-	const auto step_timeout = std::chrono::seconds(3);
-	const auto watch_timeout = std::chrono::seconds(15);
+	const double ball_start_x = 320;
+	const double right_wall = game_window_facts::width - ball_size;  // 624
+	const int paddle_band_top = paddle_top - ball_size;                // 384
+	const int paddle_band_bottom = paddle_top;                         // 400, the band's lowest top edge
+	// The aliens' reach in the time these flights take: the lower row's bottom edge, and the
+	// right-hand column's right edge.
+	const int lowest_sunk_alien_bottom = 169;  // 112 + 48, and 2 px/s for 4.3 s
+	const int aliens_right_edge = 540;
 
-	struct step
+	// A serve, a first step that ends below the aliens' rows, and steady steps after it. Every
+	// step moves the ball by whole pixels, so each frame shows it exactly where it flew to.
+	struct flight_case
 	{
-		int dx, dy;
+		const char *name;
+		int vx, vy;
+		unsigned int first_step_ms;
+		unsigned int step_ms;
+		int passes;  // after the first
 	};
 
-	bool in_open_field(const sprite_match &ball)
+	const flight_case flight_cases[] = {
+		// 320 + 300 = 620, then 3 pixels a pass: the right wall two passes on.
+		{"off_the_right_wall", 150, 100, 2000, 20, 60},
+		// 320 + 312 is past the wall already, beside the aliens; then 24 pixels a pass back to the
+		// left wall, which a left edge of exactly 0 does not yet cross, under the paddle's band
+		// but clear of the paddle.
+		{"across_to_the_left_wall", 240, 100, 1300, 100, 28},
+	};
+
+	void PrintTo(const flight_case &c, std::ostream *out)
 	{
-		return ball.x >= open_left && ball.x <= open_right && ball.y >= open_top && ball.y <= open_bottom;
+		*out << c.name;
 	}
 
-	// The steps of one serve that cannot hold a bounce.
-	std::vector<step> straight_steps(const std::vector<sprite_match> &serve)
+	class ball_test : public driven_game_test, public ::testing::WithParamInterface<flight_case>
 	{
-		std::vector<step> straight;
-		for (size_t i = 1; i < serve.size(); ++i)
+	};
+
+	// The ball's flight by the rules, for a path that meets nothing but the side walls.
+	struct flight
+	{
+		double x, y, vx, vy;
+		int wall_bounces = 0;
+
+		void step(unsigned int ms)
 		{
-			step s{serve[i].x - serve[i - 1].x, serve[i].y - serve[i - 1].y};
-			if (in_open_field(serve[i - 1]) && in_open_field(serve[i]) && std::abs(s.dx) <= longest_straight_step &&
-				std::abs(s.dy) <= longest_straight_step)
-				straight.push_back(s);
+			x += vx * ms / 1000.0;
+			y += vy * ms / 1000.0;
+			if (x > right_wall)
+			{
+				x = right_wall;
+				vx = -vx;
+				++wall_bounces;
+			}
+			if (x < 0)
+			{
+				x = 0;
+				vx = -vx;
+				++wall_bounces;
+			}
 		}
-		return straight;
-	}
-
-	size_t count_straight_steps(const std::vector<std::vector<sprite_match>> &serves)
-	{
-		size_t count = 0;
-		for (const auto &serve : serves)
-			count += straight_steps(serve).size();
-		return count;
-	}
-
-	std::string describe(const std::vector<std::vector<sprite_match>> &serves)
-	{
-		std::string text;
-		for (const auto &serve : serves)
-		{
-			text += "serve:";
-			for (const auto &ball : serve)
-				text += " (" + std::to_string(ball.x) + "," + std::to_string(ball.y) + ")";
-			text += "\n";
-		}
-		return text;
-	}
+	};
 }
 
-TEST(ball_test, moves_from_frame_to_frame_and_straight_across_the_open_field)
+TEST_P(ball_test, moves_from_frame_to_frame_and_straight_across_the_open_field)
 {
-	game_session session;
-	auto window = session.wait_for_first_frame();
-	ASSERT_TRUE(window) << session.report();
-	auto first = wait_for_ball(session, window->drawing, step_timeout);
-	ASSERT_TRUE(first) << "no ball in sight\n" << session.report();
-	auto paddle = wait_for_paddle(session, window->drawing, [](int) { return true; }, step_timeout);
-	ASSERT_TRUE(paddle) << "no paddle in sight\n" << session.report();
-	ASSERT_EQ(*paddle, paddle_start_left) << "the open field is reckoned with the paddle where it starts";
+	const flight_case &c = GetParam();
+	start_game(c.vx, c.vy);
+	ASSERT_FALSE(HasFatalFailure());
 
-	// The positions seen, one list per serve, until enough straight steps are seen to judge.
-	std::vector<std::vector<sprite_match>> serves = {{*first}};
-	auto deadline = std::chrono::steady_clock::now() + watch_timeout;
-	while (count_straight_steps(serves) < straight_steps_wanted && std::chrono::steady_clock::now() < deadline)
+	flight ball{ball_start_x, 0, static_cast<double>(c.vx), static_cast<double>(c.vy)};
+	std::string path;
+	for (int pass = 0; pass <= c.passes; ++pass)
 	{
-		const sprite_match last = serves.back().back();
-		std::optional<sprite_match> next;
-		auto moved = wait_for_frame(session.x(), window->drawing,
-			[&](const rgb_image &image) {
-				next = find_ball(image);
-				return next && std::max(std::abs(next->x - last.x), std::abs(next->y - last.y)) >= min_step;
-			},
-			step_timeout);
-		ASSERT_TRUE(moved) << "the ball stopped moving; last seen at " << describe(std::optional<sprite_match>(last))
-						   << "\n" << describe(serves) << session.report();
-		if (next->y < last.y - serve_jump)
-			serves.push_back({});
-		serves.back().push_back(*next);
-	}
-	ASSERT_GE(count_straight_steps(serves), straight_steps_wanted)
-		<< "the ball was too seldom seen in the open field\n" << describe(serves);
+		const unsigned int step = pass == 0 ? c.first_step_ms : c.step_ms;
+		ball.step(step);
+		// The path stays where nothing but the side walls stands in its way.
+		ASSERT_TRUE(ball.y > lowest_sunk_alien_bottom || ball.x > aliens_right_edge) << "the path meets the aliens";
+		ASSERT_LT(ball.y + ball_size, game_window_facts::height);
+		ASSERT_FALSE(ball.y >= paddle_band_top && ball.y <= paddle_band_bottom && ball.x + ball_size > paddle_start_left &&
+			ball.x < paddle_start_left + paddle_width)
+			<< "the path meets the paddle";
 
-	for (const auto &serve : serves)
-	{
-		std::vector<step> straight = straight_steps(serve);
-		if (straight.empty())
-			continue;
-		std::vector<double> ratios;
-		for (const step &s : straight)
-			ratios.push_back(s.dy == 0 ? highest_speed_ratio * 10 : std::abs(s.dx) / static_cast<double>(std::abs(s.dy)));
-		std::sort(ratios.begin(), ratios.end());
-		const double ratio = ratios[ratios.size() / 2];
-		EXPECT_GE(ratio, lowest_speed_ratio) << describe(serves);
-		EXPECT_LE(ratio, highest_speed_ratio) << describe(serves);
-		for (const step &s : straight)
-			EXPECT_NEAR(std::abs(s.dx), ratio * std::abs(s.dy), straightness_tolerance)
-				<< "step (" << s.dx << "," << s.dy << ") off the serve's line\n" << describe(serves);
+		ASSERT_TRUE(drive->run_passes(1, step));
+		auto frame = drive->grab_frame();
+		ASSERT_TRUE(frame) << drive->session().report();
+		const auto seen = find_ball(*frame);
+		path += " " + describe(seen);
+		ASSERT_TRUE(seen) << "no ball in the frame of pass " << pass + 1 << ": " << save_debug_png(*frame, "ball_path");
+		EXPECT_EQ(seen->x, ball.x) << "pass " << pass + 1 << "; seen so far:" << path;
+		EXPECT_EQ(seen->y, ball.y) << "pass " << pass + 1 << "; seen so far:" << path;
+		if (HasFailure())
+			return;
 	}
+	EXPECT_GE(ball.wall_bounces, 1) << "the flight meant to meet a wall does not";
 }
+
+INSTANTIATE_TEST_SUITE_P(flights, ball_test, ::testing::ValuesIn(flight_cases),
+	[](const ::testing::TestParamInfo<flight_case> &info) { return std::string(info.param.name); });
