@@ -294,4 +294,9 @@ void after_buffer_swap(Display *display, GLXDrawable)
 	// server before the test hears of the hold.
 	XSync(display, False);
 	hold(drive_protocol::at_swap);
+	// The sync above may have queued events already, and then the SDK's pump only takes what
+	// is queued, leaving what the test sent during the hold for a pass later. A second sync
+	// reads everything the server has sent by now, so the keep-alive right after this takes
+	// all the test's input.
+	XSync(display, False);
 }
