@@ -142,9 +142,9 @@ namespace
 	};
 	// Passes watched after each motion's: it moves the paddle once and does not drift on.
 	const int still_passes = 3;
-	// A motion waits in the game's connection for a keep-alive that finds the queue empty: one
-	// of the next two.
-	const int most_passes_to_take_a_motion = 3;
+	// A motion made while the game is held is taken by the keep-alive step right after the hold,
+	// so the very next pass draws the paddle moved.
+	const int most_passes_to_take_a_motion = 1;
 	const unsigned int motion_step_ms = 20;
 }
 

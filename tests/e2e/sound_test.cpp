@@ -111,9 +111,9 @@ namespace
 		{"paddle_under_the_ball_bumps", 100, 192, {},
 			{
 				{1000, 0, paddle_start_left, {420, 192}, 0, 0, 0},
-				{250, longest_motion_right, paddle_taking_motion, {445, 240}, 0, 0, 0},
+				{250, longest_motion_right, paddle_start_left + longest_motion_right, {445, 240}, 0, 0, 0},
 				{250, 0, paddle_start_left + longest_motion_right, {470, 288}, 0, 0, 0},
-				{250, 130, paddle_taking_motion, {495, 336}, 0, 0, 0},
+				{250, 130, 499, {495, 336}, 0, 0, 0},
 				{250, 0, 499, {520, 384}, 1, 0, 0},  // the band's top row, the paddle from 499 to 563
 				{1000, 0, 499, {620, 192}, 0, 0, 0},
 				{125, 0, 499, {624, 168}, 0, 1, 0},  // 632.5 is past the wall
