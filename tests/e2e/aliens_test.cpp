@@ -55,15 +55,6 @@ namespace
 		}
 	};
 
-	rgb_image crop(const rgb_image &image, const window_area &area)
-	{
-		rgb_image part(area.width, area.height);
-		for (int y = 0; y < area.height; ++y)
-			for (int x = 0; x < area.width; ++x)
-				part.at(x, y) = image.at(area.x + x, area.y + y);
-		return part;
-	}
-
 	pixel_box alien_box(int index, int sink)
 	{
 		const alien_place place = alien_start_place(index);
@@ -112,10 +103,10 @@ namespace
 		const rgb_image &picture, const alien_sprite &sprite, const std::vector<alien_sighting> &sightings)
 	{
 		std::vector<std::pair<int, int>> strays;
-		for (int y = 0; y < image.height(); ++y)
-			for (int x = 0; x < image.width(); ++x)
-				if (!explained(image.at(x, y), area.x + x, area.y + y, picture, sprite, sightings))
-					strays.emplace_back(area.x + x, area.y + y);
+		for (int y = area.y; y < area.y + area.height; ++y)
+			for (int x = area.x; x < area.x + area.width; ++x)
+				if (!explained(image.at(x, y), x, y, picture, sprite, sightings))
+					strays.emplace_back(x, y);
 		return strays;
 	}
 
@@ -141,47 +132,27 @@ namespace
 		return out.str();
 	}
 
-	struct grid_step
+	// What keeps the sightings out of step, if anything: they share one frame and one sinking
+	// per row, and the rows are at most a pixel apart (each alien sums its own sinking, and the
+	// two rows' sums round apart for a pass or two around each pixel step).
+	std::optional<std::string> out_of_step(const std::vector<alien_sighting> &sightings)
 	{
-		int frame = 0;
-		int sink = 0;  // of the first row made out
-	};
-
-	// The frame and sinking that the sightings `sure` takes share: one frame for all, one sinking
-	// per row, and the rows at most a pixel apart (each alien sums its own sinking, and the two
-	// rows' sums round apart for a pass or two around each pixel step). Nothing if they disagree,
-	// said in `disagreement`, or if no alien was made out.
-	std::optional<grid_step> common_step(const std::vector<alien_sighting> &sightings,
-		const std::function<bool(int)> &sure, std::string &disagreement)
-	{
-		std::optional<int> frame;
+		const int frame = sightings[0].frame;
 		std::optional<int> row_sinks[2];
 		for (int i = 0; i < alien_facts::count; ++i)
 		{
-			if (!sure(i))
-				continue;
 			const alien_sighting &s = sightings[static_cast<size_t>(i)];
 			std::optional<int> &row_sink = row_sinks[i / alien_facts::per_row];
-			if (!frame)
-				frame = s.frame;
 			if (!row_sink)
 				row_sink = s.sink;
-			if (s.frame != *frame || s.sink != *row_sink)
-			{
-				disagreement = "alien " + std::to_string(i) + " shows " + describe_sighting(s) +
-					", where the others show frame " + std::to_string(*frame) + " and its row is sunk " +
+			if (s.frame != frame || s.sink != *row_sink)
+				return "alien " + std::to_string(i) + " shows " + describe_sighting(s) +
+					", where the others show frame " + std::to_string(frame) + " and its row is sunk " +
 					std::to_string(*row_sink);
-				return std::nullopt;
-			}
 		}
-		if (row_sinks[0] && row_sinks[1] && std::abs(*row_sinks[0] - *row_sinks[1]) > 1)
-		{
-			disagreement = "the rows are sunk " + std::to_string(*row_sinks[0]) + " and " + std::to_string(*row_sinks[1]);
-			return std::nullopt;
-		}
-		if (!frame)
-			return std::nullopt;
-		return grid_step{*frame, row_sinks[0] ? *row_sinks[0] : *row_sinks[1]};
+		if (std::abs(*row_sinks[0] - *row_sinks[1]) > 1)
+			return "the rows are sunk " + std::to_string(*row_sinks[0]) + " and " + std::to_string(*row_sinks[1]);
+		return std::nullopt;
 	}
 
 	class aliens_test : public running_game_test
@@ -220,14 +191,14 @@ TEST_F(aliens_test, twelve_aliens_stand_on_the_grid_over_the_bare_field)
 			<< " pixels below; best: " << describe_sighting(sightings.back());
 	}
 	// Drawn in one pass from one kind of sprite, they sink and animate as one.
-	std::string disagreement;
-	EXPECT_TRUE(common_step(sightings, [](int) { return true; }, disagreement)) << disagreement;
+	const auto disagreement = out_of_step(sightings);
+	EXPECT_FALSE(disagreement) << *disagreement;
 
 	// Around and between them, and through their transparent parts, the field shows; only the
 	// ball may cover some of it.
 	const window_area rows_around = {0, alien_facts::upper_row_top - ball_size, game_window_facts::width,
 		alien_facts::lower_row_top + alien_facts::size + most_sink + ball_size - (alien_facts::upper_row_top - ball_size)};
-	const auto strays = stray_pixels(crop(*frame, rows_around), rows_around, *picture, *sprite, sightings);
+	const auto strays = stray_pixels(*frame, rows_around, *picture, *sprite, sightings);
 	EXPECT_LE(strays.size(), static_cast<size_t>(ball_size * ball_size))
 		<< "pixels that are neither field nor alien, first at (" << (strays.empty() ? 0 : strays[0].first) << ", "
 		<< (strays.empty() ? 0 : strays[0].second) << ")";

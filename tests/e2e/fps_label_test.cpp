@@ -123,14 +123,15 @@ namespace
 		}
 	};
 
-	// The bright pixels of `image` (the top rows), the ball's masked out; nothing if the ball is
-	// so close to the label that it may hide part of it.
-	std::optional<label_reading> read_label(const rgb_image &image, int pass)
+	// The bright pixels of the top rows of `frame`, the ball's masked out; nothing if the ball
+	// is so close to the label that it may hide part of it. The rows start at the window's
+	// corner, so the reading's places are the frame's.
+	std::optional<label_reading> read_label(const rgb_image &frame, int pass)
 	{
-		int amber_left = image.width(), amber_right = -1, amber_top = image.height(), amber_bottom = -1;
-		for (int y = 0; y < image.height(); ++y)
-			for (int x = 0; x < image.width(); ++x)
-				if (ball_amber(image.at(x, y)))
+		int amber_left = top_rows.width, amber_right = -1, amber_top = top_rows.height, amber_bottom = -1;
+		for (int y = 0; y < top_rows.height; ++y)
+			for (int x = 0; x < top_rows.width; ++x)
+				if (ball_amber(frame.at(x, y)))
 				{
 					amber_left = std::min(amber_left, x);
 					amber_right = std::max(amber_right, x);
@@ -146,16 +147,16 @@ namespace
 
 		label_reading reading;
 		reading.pass = pass;
-		reading.ink.assign(static_cast<size_t>(image.width() * image.height()), false);
-		reading.left = image.width();
-		reading.top = image.height();
-		for (int y = 0; y < image.height(); ++y)
-			for (int x = 0; x < image.width(); ++x)
+		reading.ink.assign(static_cast<size_t>(top_rows.width * top_rows.height), false);
+		reading.left = top_rows.width;
+		reading.top = top_rows.height;
+		for (int y = 0; y < top_rows.height; ++y)
+			for (int x = 0; x < top_rows.width; ++x)
 			{
 				const bool under_ball = ball_seen && x >= ball_left && x <= ball_right && y >= ball_top && y <= ball_bottom;
-				if (under_ball || !text_bright(image.at(x, y)))
+				if (under_ball || !text_bright(frame.at(x, y)))
 					continue;
-				reading.ink[static_cast<size_t>(y * image.width() + x)] = true;
+				reading.ink[static_cast<size_t>(y * top_rows.width + x)] = true;
 				reading.left = std::min(reading.left, x);
 				reading.right = std::max(reading.right, x);
 				reading.top = std::min(reading.top, y);
@@ -173,12 +174,8 @@ namespace
 			ADD_FAILURE() << "no frame\n" << drive.session().report();
 			return std::nullopt;
 		}
-		rgb_image rows(top_rows.width, top_rows.height);
-		for (int y = 0; y < top_rows.height; ++y)
-			for (int x = 0; x < top_rows.width; ++x)
-				rows.at(x, y) = frame->at(top_rows.x + x, top_rows.y + y);
 		const int pass = static_cast<int>(drive.held()->passes);
-		auto reading = read_label(rows, pass);
+		auto reading = read_label(*frame, pass);
 		EXPECT_TRUE(reading) << "the ball stands by the label in pass " << pass;
 		return reading;
 	}
