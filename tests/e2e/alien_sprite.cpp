@@ -20,6 +20,16 @@ alien_place alien_start_place(int index)
 		upper ? alien_facts::upper_row_top : alien_facts::lower_row_top};
 }
 
+int alien_sink_after_ms(int ms)
+{
+	return static_cast<int>(alien_facts::sink_speed * ms / 1000);
+}
+
+int alien_frame_after_ms(int ms)
+{
+	return ms / alien_facts::frame_ms % alien_facts::frame_count;
+}
+
 const char *describe(alien_colouring colouring)
 {
 	return colouring == alien_colouring::plain ? "plain" : "tinted";

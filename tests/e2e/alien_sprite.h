@@ -19,10 +19,13 @@ namespace alien_facts
 	const int lower_row_top = 112;
 	const int size = 48;
 	const int frame_count = 4;
-	const double frame_seconds = 0.150;
+	const int frame_ms = 150;
 	const double sink_speed = 2;  // pixels per second
-	const double tint_seconds = 0.5;
 }
+
+// How many whole pixels the aliens have sunk, and which frame they show, `ms` after the start.
+int alien_sink_after_ms(int ms);
+int alien_frame_after_ms(int ms);
 
 // Where alien `index` (row by row, left to right) stands before it has sunk.
 struct alien_place

@@ -284,7 +284,7 @@ std::optional<driven_aliens_test::first_tint> driven_aliens_test::run_to_first_t
 			ADD_FAILURE() << "no frame in pass " << pass << "\n" << drive->session().report();
 			return std::nullopt;
 		}
-		const auto sightings = sight_aliens(*frame, 2 * static_cast<int>(elapsed_ms) / 1000, sink_slack);
+		const auto sightings = sight_aliens(*frame, alien_sink_after_ms(static_cast<int>(elapsed_ms)), sink_slack);
 		history += std::to_string(pass) + " " + looks(sightings) + "\n";
 		std::optional<int> hit_alien;
 		for (int i = 0; i < alien_facts::count; ++i)
@@ -316,7 +316,6 @@ TEST_F(driven_aliens_test, sink_two_pixels_a_second_drawn_at_the_row_below_and_a
 	// A step that never lands the summed time on a whole pixel, half a pixel or frame change, so
 	// each pass's row and frame are clear of rounding: 37 ms is 0.074 pixels.
 	const int step_ms = 37, passes = 70;
-	const int sink_pixels_per_second = 2, frame_ms = 150;
 	const int slack = 2;
 
 	for (int pass = 1; pass <= passes; ++pass)
@@ -324,8 +323,8 @@ TEST_F(driven_aliens_test, sink_two_pixels_a_second_drawn_at_the_row_below_and_a
 		ASSERT_TRUE(drive->run_passes(1, step_ms));
 		const int elapsed_ms = step_ms * pass;
 		// Drawn at the row of its top edge rounded down.
-		const int sink = sink_pixels_per_second * elapsed_ms / 1000;
-		const int frame_shown = elapsed_ms / frame_ms % alien_facts::frame_count;
+		const int sink = alien_sink_after_ms(elapsed_ms);
+		const int frame_shown = alien_frame_after_ms(elapsed_ms);
 		auto frame = drive->grab_frame();
 		ASSERT_TRUE(frame) << drive->session().report();
 		const std::vector<alien_sighting> sightings = sight_aliens(*frame, sink, slack);
@@ -392,7 +391,7 @@ TEST_P(tint_test, a_hit_alien_shows_red_from_the_pass_of_the_hit_for_half_a_seco
 		elapsed_ms += tint.steps_after_hit[k - 1];
 		auto frame = drive->grab_frame();
 		ASSERT_TRUE(frame) << drive->session().report();
-		const auto sightings = sight_aliens(*frame, 2 * static_cast<int>(elapsed_ms) / 1000, sink_slack);
+		const auto sightings = sight_aliens(*frame, alien_sink_after_ms(static_cast<int>(elapsed_ms)), sink_slack);
 		history += "+" + std::to_string(k) + " " + looks(sightings) + "\n";
 		const bool plain_now = k >= tint.plain_from;
 		for (int i = 0; i < alien_facts::count; ++i)
@@ -436,7 +435,7 @@ TEST_F(driven_aliens_test, an_alien_is_tested_for_the_ball_where_it_has_sunk_to_
 	auto frame = drive->grab_frame();
 	ASSERT_TRUE(frame) << drive->session().report();
 	const unsigned int elapsed_ms = hit->elapsed_ms - approach_ms + long_step_ms;
-	const int sink = 2 * static_cast<int>(elapsed_ms) / 1000;
+	const int sink = alien_sink_after_ms(static_cast<int>(elapsed_ms));
 	const auto sightings = sight_aliens(*frame, sink, sink_slack);
 	const alien_sighting &alien = sightings[static_cast<size_t>(hit->alien)];
 	EXPECT_EQ(looks(sightings), std::string(alien_facts::count, '.'))

@@ -69,7 +69,7 @@ TEST_P(first_time_step_test, the_first_pass_covers_the_loading_after_the_first_c
 	EXPECT_EQ(ball->x, ball_start_x + static_cast<int>(start.vx * first_step_ms / 1000)) << describe(ball);
 	EXPECT_EQ(ball->y, ball_start_y + static_cast<int>(start.vy * first_step_ms / 1000)) << describe(ball);
 
-	const int want_sink = static_cast<int>(alien_facts::sink_speed * first_step_ms / 1000);
+	const int want_sink = alien_sink_after_ms(static_cast<int>(first_step_ms));
 	for (int index = 0; index < alien_facts::count; ++index)
 	{
 		const alien_place place = alien_start_place(index);
