@@ -9,7 +9,8 @@
 
 namespace
 {
-	const int ball_start_x = 320, ball_start_y = 0;
+	using playfield_facts::ball_start_x;
+	using playfield_facts::ball_start_y;
 
 	// A serve and the time steps of the passes that follow it, all short of the aliens, with
 	// every position a whole pixel so the drawn ball matches its sprite exactly.
@@ -50,12 +51,10 @@ TEST_P(ball_flight_test, each_pass_moves_the_ball_by_its_speeds_times_its_time_s
 
 		auto frame = drive->grab_frame();
 		ASSERT_TRUE(frame) << drive->session().report();
-		const auto ball = find_ball(*frame);
-		const int want_x = ball_start_x + static_cast<int>(flight.vx * elapsed_ms / 1000);
-		const int want_y = ball_start_y + static_cast<int>(flight.vy * elapsed_ms / 1000);
-		ASSERT_TRUE(ball) << "no ball in the frame of pass " << pass << ": " << save_debug_png(*frame, "ball_flight");
-		EXPECT_EQ(ball->x, want_x) << "pass " << pass << ", " << elapsed_ms << " ms in: " << describe(ball);
-		EXPECT_EQ(ball->y, want_y) << "pass " << pass << ", " << elapsed_ms << " ms in: " << describe(ball);
+		ASSERT_NO_FATAL_FAILURE(expect_ball_at(*frame,
+			{ball_start_x + static_cast<int>(flight.vx * elapsed_ms / 1000),
+				ball_start_y + static_cast<int>(flight.vy * elapsed_ms / 1000)},
+			"in pass " + std::to_string(pass) + ", " + std::to_string(elapsed_ms) + " ms in"));
 	}
 	EXPECT_EQ(drive->pass_readings(), expected_readings);
 }

@@ -12,8 +12,6 @@ namespace
 {
 	using namespace playfield_facts;
 
-	const double ball_start_x = 320;
-	const double right_wall = game_window_facts::width - ball_size;  // 624
 	const int paddle_band_top = paddle_top - ball_size;                // 384
 	const int paddle_band_bottom = paddle_top;                         // 400, the band's lowest top edge
 	// The aliens' reach in the time these flights take: the lower row's bottom edge, and the
@@ -60,9 +58,9 @@ namespace
 		{
 			x += vx * ms / 1000.0;
 			y += vy * ms / 1000.0;
-			if (x > right_wall)
+			if (x > ball_right_wall)
 			{
-				x = right_wall;
+				x = ball_right_wall;
 				vx = -vx;
 				++wall_bounces;
 			}
@@ -82,7 +80,8 @@ TEST_P(ball_test, moves_from_frame_to_frame_and_straight_across_the_open_field)
 	start_game(c.vx, c.vy);
 	ASSERT_FALSE(HasFatalFailure());
 
-	flight ball{ball_start_x, 0, static_cast<double>(c.vx), static_cast<double>(c.vy)};
+	flight ball{static_cast<double>(ball_start_x), static_cast<double>(ball_start_y), static_cast<double>(c.vx),
+		static_cast<double>(c.vy)};
 	std::string path;
 	for (int pass = 0; pass <= c.passes; ++pass)
 	{

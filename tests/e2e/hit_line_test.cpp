@@ -137,7 +137,8 @@ TEST_F(hit_line_test, a_hit_writes_where_the_last_crossing_of_the_outlines_lies_
 	// is a whole number of quarters, so the outlines stand exactly where the rules put them.
 	const int speed = 100;
 	const unsigned int first_step_ms = 375, second_step_ms = 125;
-	const point ball{320 + speed * first_step_ms / 1000.0, speed * first_step_ms / 1000.0};
+	const point ball{playfield_facts::ball_start_x + speed * first_step_ms / 1000.0,
+		playfield_facts::ball_start_y + speed * first_step_ms / 1000.0};
 	const point alien{332, 48 + 2 * (first_step_ms + second_step_ms) / 1000.0};
 	const auto last = last_crossing(alien_outline[0], alien, ball_outline[0], ball);
 	ASSERT_TRUE(last) << "the outlines do not cross";

@@ -16,22 +16,6 @@ namespace
 {
 	using namespace playfield_facts;
 
-	const int ball_start_x = 320, ball_start_y = 0;
-
-	// The ball's upper left corner, where a frame must show it at a whole pixel.
-	struct ball_spot
-	{
-		int x, y;
-	};
-
-	void expect_ball_at(const rgb_image &frame, const ball_spot &want, const std::string &when)
-	{
-		const auto ball = find_ball(frame);
-		ASSERT_TRUE(ball) << "no ball " << when << ": " << save_debug_png(frame, "pass_order_ball");
-		EXPECT_EQ(ball->x, want.x) << when << ": " << describe(ball) << " " << save_debug_png(frame, "pass_order_ball");
-		EXPECT_EQ(ball->y, want.y) << when << ": " << describe(ball) << " " << save_debug_png(frame, "pass_order_ball");
-	}
-
 	// Passes run before the test moves the pointer. A motion sent after the first pass reaches
 	// the handler only in the second pass's keep-alive step (the pointer is still off the centre
 	// after the second swap); from the third pass on, the next keep-alive step takes it.

@@ -1,3 +1,6 @@
+// gtest before Xlib: Xlib's None and Bool macros break gtest's headers.
+#include <gtest/gtest.h>
+
 #include "playfield.h"
 
 #include "game_media.h"
@@ -39,6 +42,14 @@ std::optional<int> find_paddle_left(const rgb_image &frame)
 std::optional<sprite_match> find_ball(const rgb_image &frame)
 {
 	return find_sprite(frame, ball_sprite(), whole_frame(frame, ball_sprite()), ball_max_difference);
+}
+
+void expect_ball_at(const rgb_image &frame, const ball_spot &want, const std::string &when)
+{
+	const auto ball = find_ball(frame);
+	ASSERT_TRUE(ball) << "no ball " << when << ": " << save_debug_png(frame, "ball_at");
+	EXPECT_EQ(ball->x, want.x) << when << ": " << describe(ball) << " " << save_debug_png(frame, "ball_at");
+	EXPECT_EQ(ball->y, want.y) << when << ": " << describe(ball) << " " << save_debug_png(frame, "ball_at");
 }
 
 std::optional<int> wait_for_paddle(game_session &session, Window drawing, const std::function<bool(int)> &accept,

@@ -18,6 +18,9 @@ namespace playfield_facts
 	const int paddle_leftmost = 0;
 	const int paddle_rightmost = game_window_facts::width - paddle_width;  // 576
 	const int ball_size = 16;
+	// Where the ball is served, and the farthest right its left edge goes.
+	const int ball_start_x = 320, ball_start_y = 0;
+	const int ball_right_wall = game_window_facts::width - ball_size;  // 624
 	// Where the game holds the pointer, in the drawing window.
 	const int pointer_centre_x = game_window_facts::width / 2;
 	const int pointer_centre_y = game_window_facts::height / 2;
@@ -36,6 +39,15 @@ std::optional<int> find_paddle_left(const rgb_image &frame);
 
 // The ball's upper left corner to the nearest pixel (it flies between pixels and is drawn smoothed).
 std::optional<sprite_match> find_ball(const rgb_image &frame);
+
+// The ball's upper left corner, where a frame must show it at a whole pixel.
+struct ball_spot
+{
+	int x, y;
+};
+
+// Expects `frame` to show the ball at `want`; `when` names the frame in failure messages.
+void expect_ball_at(const rgb_image &frame, const ball_spot &want, const std::string &when);
 
 // Grabs frames until one shows the paddle with a left edge that `accept` takes; returns that edge.
 std::optional<int> wait_for_paddle(game_session &session, Window drawing, const std::function<bool(int)> &accept,

@@ -86,7 +86,7 @@ namespace
 
 	const int paddle_lefts[] = {paddle_leftmost, paddle_start_left, 333, paddle_rightmost};
 	const place ball_places[] = {
-		{320, 0},                                                                        // where it is served
+		{ball_start_x, ball_start_y},                                                    // where it is served
 		{0, 200},                                                                        // at the left side
 		{game_window_facts::width - ball_size, game_window_facts::height - ball_size},  // lowest right corner
 		{paddle_start_left + 20, paddle_top - 8},                                        // over the paddle

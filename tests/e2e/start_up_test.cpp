@@ -16,7 +16,8 @@
 
 namespace
 {
-	const int ball_start_x = 320, ball_start_y = 0;
+	using playfield_facts::ball_start_x;
+	using playfield_facts::ball_start_y;
 	// Drawn exactly as loaded, an alien shows nearly all its opaque pixels; the ball is kept off them.
 	const double least_alien_share = 0.95;
 	const int most_sink_looked_for = 10;
@@ -64,10 +65,10 @@ TEST_P(first_time_step_test, the_first_pass_covers_the_loading_after_the_first_c
 	ASSERT_TRUE(frame) << drive->session().report();
 
 	const unsigned int first_step_ms = start.loading_ms + start.step_ms;
-	const auto ball = find_ball(*frame);
-	ASSERT_TRUE(ball) << "no ball: " << save_debug_png(*frame, "first_time_step");
-	EXPECT_EQ(ball->x, ball_start_x + static_cast<int>(start.vx * first_step_ms / 1000)) << describe(ball);
-	EXPECT_EQ(ball->y, ball_start_y + static_cast<int>(start.vy * first_step_ms / 1000)) << describe(ball);
+	ASSERT_NO_FATAL_FAILURE(expect_ball_at(*frame,
+		{ball_start_x + static_cast<int>(start.vx * first_step_ms / 1000),
+			ball_start_y + static_cast<int>(start.vy * first_step_ms / 1000)},
+		"after the first pass"));
 
 	const int want_sink = alien_sink_after_ms(static_cast<int>(first_step_ms));
 	for (int index = 0; index < alien_facts::count; ++index)
@@ -120,10 +121,10 @@ TEST_P(serve_order_test, the_first_draw_of_the_run_is_the_horizontal_speed)
 	ASSERT_TRUE(drive->run_passes(1, serve_step_ms));
 	auto frame = drive->grab_frame();
 	ASSERT_TRUE(frame) << drive->session().report();
-	const auto ball = find_ball(*frame);
-	ASSERT_TRUE(ball) << "no ball: " << save_debug_png(*frame, "serve_order");
-	EXPECT_EQ(ball->x, ball_start_x + static_cast<int>(serve.first_speed * serve_step_ms / 1000)) << describe(ball);
-	EXPECT_EQ(ball->y, ball_start_y + static_cast<int>(serve.second_speed * serve_step_ms / 1000)) << describe(ball);
+	expect_ball_at(*frame,
+		{ball_start_x + static_cast<int>(serve.first_speed * serve_step_ms / 1000),
+			ball_start_y + static_cast<int>(serve.second_speed * serve_step_ms / 1000)},
+		"after the first pass");
 }
 
 INSTANTIATE_TEST_SUITE_P(serves, serve_order_test, ::testing::ValuesIn(serve_cases),
