@@ -19,8 +19,6 @@ namespace
 	const unsigned int step_ms = 100;
 	const long passes_to_the_edge = 20;
 	const long passes_watched = 5;
-	// A paddle standing at a whole pixel shows its picture's colours, give or take rounding.
-	const double paddle_max_difference = 3;
 
 	// A paddle picture with a colour ramp along it, so that it matches at one place only.
 	rgb_image paddle_picture(int width)
@@ -30,15 +28,6 @@ namespace
 			for (int x = 0; x < width; ++x)
 				picture.at(x, y) = {40 + 200 * x / width, 160 - 4 * y, 220 - 150 * x / width, 255};
 		return picture;
-	}
-
-	std::optional<int> find_picture_left(const rgb_image &frame, const rgb_image &picture)
-	{
-		auto match = find_sprite(frame, picture, {0, paddle_top, game_window_facts::width - picture.width(), paddle_top},
-			paddle_max_difference);
-		if (!match)
-			return std::nullopt;
-		return match->x;
 	}
 
 	class paddle_width_test : public driven_game_test, public ::testing::WithParamInterface<int>
@@ -71,7 +60,7 @@ TEST_P(paddle_width_test, held_right_arrow_stops_the_paddle_with_its_right_edge_
 		ASSERT_TRUE(drive->run_passes(passes, step_ms)) << when;
 		auto frame = drive->grab_frame();
 		ASSERT_TRUE(frame) << drive->session().report();
-		auto left = find_picture_left(*frame, picture);
+		auto left = find_paddle_left(*frame, picture);
 		ASSERT_TRUE(left) << "the paddle is not whole on its row " << when << ": "
 						  << save_debug_png(*frame, "paddle_width");
 		EXPECT_EQ(*left, edge_left) << when;

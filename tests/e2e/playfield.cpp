@@ -29,11 +29,11 @@ const rgb_image &ball_sprite()
 	return sprite;
 }
 
-std::optional<int> find_paddle_left(const rgb_image &frame)
+std::optional<int> find_paddle_left(const rgb_image &frame, const rgb_image &sprite)
 {
 	using namespace playfield_facts;
-	auto match = find_sprite(frame, paddle_sprite(), {paddle_leftmost, paddle_top, paddle_rightmost, paddle_top},
-		paddle_max_difference);
+	auto match = find_sprite(frame, sprite,
+		{paddle_leftmost, paddle_top, game_window_facts::width - sprite.width(), paddle_top}, paddle_max_difference);
 	if (!match)
 		return std::nullopt;
 	return match->x;

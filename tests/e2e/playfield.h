@@ -34,8 +34,9 @@ const rgb_image &paddle_sprite();
 const rgb_image &ball_sprite();
 
 // The paddle's left edge, when the whole paddle stands at a whole pixel on its row (between
-// pixels the sprite is drawn smoothed and matches nowhere exactly).
-std::optional<int> find_paddle_left(const rgb_image &frame);
+// pixels the sprite is drawn smoothed and matches nowhere exactly); `sprite` is the picture the
+// game was given for it.
+std::optional<int> find_paddle_left(const rgb_image &frame, const rgb_image &sprite = paddle_sprite());
 
 // The ball's upper left corner to the nearest pixel (it flies between pixels and is drawn smoothed).
 std::optional<sprite_match> find_ball(const rgb_image &frame);
