@@ -90,10 +90,6 @@ namespace
 		put_little_endian(wav, field, count, value);
 	}
 
-	// The collision outline file: magic (4), version (1), width and height (4 + 4), the enclosing
-	// disc (3 floats), then the contour count.
-	const size_t outline_contour_count_offset = 25;
-
 	// The good media and description, with `extra` entries zipped in ahead of them.
 	void use_data_file_with_extra_entries(const temp_dir &scratch, game_options &options,
 		std::vector<std::pair<std::string, std::string>> extra)
@@ -129,10 +125,6 @@ namespace
 		put_little_endian(zip, entry.local_header + local_field, 4, value);
 	}
 
-	// The collision outline file: after its contour count, each contour's point count and its
-	// points as pairs of floats.
-	const size_t outline_first_point_count_offset = outline_contour_count_offset + 4;
-	const size_t outline_first_point_offset = outline_first_point_count_offset + 4;
 	const uint32_t float_quiet_nan_bits = 0x7fc00000;
 	const uint32_t outline_many_points = 20000;
 

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class driven_game_test : public ::testing::Test
 {
@@ -32,20 +33,24 @@ protected:
 		ASSERT_TRUE(window) << "no game window\n" << drive->session().report();
 	}
 
-	// Lets the game go on the real clock and ends it with Escape.
-	void end_game()
+	// Lets the game go on the real clock and ends it with Escape; returns its standard output,
+	// which reaches the pipe only when the game flushes it on the way out.
+	std::string end_game()
 	{
 		if (!drive)
-			return;
+			return {};
 		drive->run_free();
+		std::string output;
 		if (window)
 		{
 			drive->session().input().focus(window->drawing);
 			drive->session().input().tap_key(XK_Escape);
 			EXPECT_TRUE(drive->session().wait_for_exit().success()) << drive->session().report();
+			output = drive->session().game().stdout_text();
 		}
 		drive.reset();
 		window.reset();
+		return output;
 	}
 
 	void TearDown() override { end_game(); }

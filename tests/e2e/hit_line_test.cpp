@@ -43,7 +43,7 @@ namespace
 	{
 		std::ifstream file(path, std::ios::binary);
 		const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-		size_t at = 4 + 1 + 4 + 4 + 3 * 4;
+		size_t at = outline_contour_count_offset;
 		auto word = [&]() {
 			std::uint32_t value = 0;
 			if (at + 4 <= bytes.size())
@@ -103,24 +103,6 @@ namespace
 
 	class hit_line_test : public driven_game_test
 	{
-	protected:
-		// Lets the game go on the real clock, ends it with Escape and returns its standard
-		// output, which reaches the pipe only when the game flushes it on the way out.
-		std::string end_game_and_take_output()
-		{
-			drive->run_free();
-			drive->session().input().focus(window->drawing);
-			drive->session().input().tap_key(XK_Escape);
-			const exit_status status = drive->session().wait_for_exit();
-			EXPECT_TRUE(status.success()) << status.describe() << "\n" << drive->session().report();
-			const std::string text = drive->session().game().stdout_text();
-			report = drive->session().report();
-			drive.reset();
-			window.reset();
-			return text;
-		}
-
-		std::string report;
 	};
 }
 
@@ -162,12 +144,13 @@ TEST_F(hit_line_test, a_hit_writes_where_the_last_crossing_of_the_outlines_lies_
 	EXPECT_EQ(drawn->x, ball.x + flight) << describe(drawn);
 	EXPECT_EQ(drawn->y, ball.y - 2 - flight) << describe(drawn);
 	// Played on after that, the game may hit again; this hit is the run's first.
-	const std::vector<std::string> lines = split_game_output(end_game_and_take_output()).hit_lines;
+	const std::string game_stdout = end_game();
+	const std::vector<std::string> lines = split_game_output(game_stdout).hit_lines;
 
 	std::ostringstream wanted;
 	wanted << "HIT: " << hit_x << " " << hit_y;
-	ASSERT_FALSE(lines.empty()) << "no hit\n" << report;
-	EXPECT_EQ(lines.front(), wanted.str()) << report;
+	ASSERT_FALSE(lines.empty()) << "no hit\n" << game_stdout;
+	EXPECT_EQ(lines.front(), wanted.str()) << game_stdout;
 }
 
 TEST_F(hit_line_test, each_hit_writes_where_on_the_alien_it_landed)
@@ -179,15 +162,16 @@ TEST_F(hit_line_test, each_hit_writes_where_on_the_alien_it_landed)
 	start_game(100, 100);
 	ASSERT_FALSE(HasFatalFailure());
 	ASSERT_TRUE(drive->run_passes(steps, step_ms));
-	const game_output output = split_game_output(end_game_and_take_output());
+	const std::string game_stdout = end_game();
+	const game_output output = split_game_output(game_stdout);
 
-	EXPECT_FALSE(output.hit_lines.empty()) << "no hit in " << steps << " passes of " << step_ms << " ms\n" << report;
+	EXPECT_FALSE(output.hit_lines.empty()) << "no hit in " << steps << " passes of " << step_ms << " ms\n" << game_stdout;
 	// No key was typed, so nothing may be left over: a hit line the loose pattern missed would be.
-	EXPECT_EQ(output.key_text, "") << report;
+	EXPECT_EQ(output.key_text, "") << game_stdout;
 	for (const std::string &line : output.hit_lines)
 	{
 		std::smatch numbers;
-		ASSERT_TRUE(std::regex_match(line, numbers, exact_hit_line)) << "\"" << line << "\"\n" << report;
+		ASSERT_TRUE(std::regex_match(line, numbers, exact_hit_line)) << "\"" << line << "\"\n" << game_stdout;
 		const int x = std::stoi(numbers[1].str()), y = std::stoi(numbers[2].str());
 		EXPECT_TRUE(inside_outline(x) && inside_outline(y) && (on_outline_side(x) || on_outline_side(y)))
 			<< "\"" << line << "\" is not on the alien's outline";
