@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "driven_game_test.h"
+#include "field_background.h"
 #include "playfield.h"
 #include "window_area.h"
 
@@ -23,12 +24,6 @@ namespace
 	const window_area top_rows = {0, 0, game_window_facts::width, 40};
 	using playfield_facts::ball_size;
 
-	// Red and green of the bare field are at most half (the picture at half opacity over a clear
-	// colour that is only blue), so only the white text and the ball's glint get this bright.
-	bool text_bright(const rgb &p)
-	{
-		return p.r >= 200 && p.g >= 200;
-	}
 	// The ball's amber body. Text needs so much coverage to reach this red that its blue stays
 	// far higher.
 	bool ball_amber(const rgb &p)
@@ -154,7 +149,7 @@ namespace
 			for (int x = 0; x < top_rows.width; ++x)
 			{
 				const bool under_ball = ball_seen && x >= ball_left && x <= ball_right && y >= ball_top && y <= ball_bottom;
-				if (under_ball || !text_bright(frame.at(x, y)))
+				if (under_ball || !brighter_than_field(frame.at(x, y)))
 					continue;
 				reading.ink[static_cast<size_t>(y * top_rows.width + x)] = true;
 				reading.left = std::min(reading.left, x);

@@ -4,6 +4,7 @@
 // moves, draws and flips.
 
 #include "driven_game_test.h"
+#include "field_background.h"
 #include "playfield.h"
 
 #include <X11/keysym.h>
@@ -95,12 +96,6 @@ namespace
 	const int away_vx = 100, away_vy = 200;
 	const unsigned int away_step = 200;
 
-	// The label's white letters: the bare field's red and green are at most half.
-	bool label_ink(const rgb &p)
-	{
-		return p.r >= 200 && p.g >= 200;
-	}
-
 	// A grabbed frame shows an opaque sprite pixel as the sprite has it, give or take rounding.
 	const int opaque_rounding = 2;
 	bool shows(const rgb &seen, const rgb &sprite_pixel)
@@ -135,7 +130,7 @@ TEST_F(pass_order_test, the_ball_is_drawn_over_the_frame_rate_label)
 		for (int x = 0; x < ball.width(); ++x)
 		{
 			const rgb &sprite_pixel = ball.at(x, y);
-			if (sprite_pixel.a != 255 || !label_ink(bare->at(under_label.x + x, under_label.y + y)))
+			if (sprite_pixel.a != 255 || !brighter_than_field(bare->at(under_label.x + x, under_label.y + y)))
 				continue;
 			++inked;
 			EXPECT_TRUE(shows(over->at(under_label.x + x, under_label.y + y), sprite_pixel))
