@@ -5,6 +5,7 @@
 
 #include "platform/data_check/data_file_check.h"
 #include "platform/data_check/outline_check.h"
+#include "game/setup_settings.h"
 
 #include "data_file.h"
 #include "game_media.h"
@@ -38,7 +39,7 @@ std::string fault_of(const std::string &description, const entry_list &extra = {
 	write_zip(path, entries);
 	try
 	{
-		check_data_file(path, "resources.xml");
+		check_data_file(path, "resources.xml", game_resources);
 	}
 	catch (const CL_Error &error)
 	{
@@ -189,7 +190,7 @@ std::string fault_of_damaged(void (*damage)(std::string &bytes))
 	write_file(path, bytes);
 	try
 	{
-		check_data_file(path, "resources.xml");
+		check_data_file(path, "resources.xml", game_resources);
 	}
 	catch (const CL_Error &error)
 	{
@@ -243,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(, data_file_check_archive, ::testing::Values(
 TEST(data_file_check, lets_the_generated_data_file_through)
 {
 	CL_SetupCore setup_core;
-	EXPECT_NO_THROW(check_data_file(game_paths::data_file, "resources.xml"));
+	EXPECT_NO_THROW(check_data_file(game_paths::data_file, "resources.xml", game_resources));
 }
 
 // An outline file in the SDK's format: magic, version, width, height, enclosing disc, contours.
