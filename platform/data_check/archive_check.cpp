@@ -1,4 +1,5 @@
 #include "platform/data_check/archive_check.h"
+#include "platform/little_endian.h"
 
 #include <ClanLib/core.h>
 
@@ -47,8 +48,8 @@ namespace
 	public:
 		explicit bytes_view(const std::vector<unsigned char> &bytes) : bytes(bytes) {}
 		bool holds(uint64_t at, uint64_t count) const { return at <= bytes.size() && count <= bytes.size() - at; }
-		uint32_t u16(size_t at) const { return bytes[at] | bytes[at + 1] << 8; }
-		uint32_t u32(size_t at) const { return u16(at) | static_cast<uint32_t>(u16(at + 2)) << 16; }
+		uint32_t u16(size_t at) const { return little_endian(bytes, at, 2); }
+		uint32_t u32(size_t at) const { return little_endian(bytes, at, 4); }
 		std::string text(size_t at, size_t count) const
 		{
 			return std::string(reinterpret_cast<const char *>(bytes.data()) + at, count);
