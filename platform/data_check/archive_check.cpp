@@ -198,12 +198,7 @@ namespace
 	{
 		std::unique_ptr<zip_file_t, zip_file_closer> file(zip_fopen_index(archive, index, 0));
 		if (!file)
-		{
-			const int code = zip_error_code_zip(zip_get_error(archive));
-			if (code == ZIP_ER_COMPNOTSUPP)
-				return entry_read::left_to_the_sdk;
-			refuse(where, "cannot be unpacked: " + zip_error_text(code));
-		}
+			refuse(where, "cannot be unpacked: " + zip_error_text(zip_error_code_zip(zip_get_error(archive))));
 		unsigned char chunk[16 * 1024];
 		for (;;)
 		{
@@ -260,10 +255,9 @@ namespace
 			if (!seen.insert(entry.name).second)
 				continue;
 			std::vector<unsigned char> content;
-			if (entry.method != method_store && entry.method != method_deflate)
-				archive.unreadable[entry.name] = true;
-			else if (read_entry(where, zip.get(), i, content) == entry_read::left_to_the_sdk)
-				archive.unreadable[entry.name] = true;
+			if ((entry.method != method_store && entry.method != method_deflate) ||
+				read_entry(where, zip.get(), i, content) == entry_read::left_to_the_sdk)
+				archive.unreadable.insert(entry.name);
 			else
 				archive.contents[entry.name] = std::move(content);
 		}
