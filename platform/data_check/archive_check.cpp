@@ -1,4 +1,5 @@
 #include "platform/data_check/archive_check.h"
+#include "platform/data_check/refuse.h"
 #include "platform/little_endian.h"
 
 #include <ClanLib/core.h>
@@ -59,11 +60,6 @@ namespace
 	private:
 		const std::vector<unsigned char> &bytes;
 	};
-
-	[[noreturn]] void refuse(const std::string &where, const std::string &fault)
-	{
-		throw CL_Error(where + ": " + fault);
-	}
 
 	void check_signed_16(const std::string &where, uint32_t value, const char *what)
 	{

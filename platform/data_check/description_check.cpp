@@ -1,5 +1,6 @@
 #include "platform/data_check/description_check.h"
 #include "platform/data_check/outline_check.h"
+#include "platform/data_check/refuse.h"
 
 #include <ClanLib/core.h>
 
@@ -28,11 +29,6 @@ namespace
 	struct left_to_the_sdk
 	{
 	};
-
-	[[noreturn]] void refuse(const std::string &where, const std::string &fault)
-	{
-		throw CL_Error(where + ": " + fault);
-	}
 
 	std::string text_of(const std::vector<unsigned char> &bytes)
 	{
