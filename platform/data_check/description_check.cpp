@@ -51,6 +51,11 @@ namespace
 		return value;
 	}
 
+	[[noreturn]] void refuse_not_a_pair(const std::string &where, const char *attribute, const std::string &value)
+	{
+		refuse(where, std::string("a ") + attribute + " of \"" + value + "\" where two numbers belong");
+	}
+
 	// The two numbers of an "x,y" attribute the SDK indexes without looking.
 	struct number_pair
 	{
@@ -62,11 +67,11 @@ namespace
 		const std::string value = element.get_attribute(attribute);
 		const std::vector<std::string> tokens = CL_String::tokenize(value, ",");
 		if (tokens.size() < 2)
-			refuse(where, std::string("a ") + attribute + " of \"" + value + "\" where two numbers belong");
+			refuse_not_a_pair(where, attribute, value);
 		const auto first = whole_number(tokens[0]);
 		const auto second = whole_number(tokens[1]);
 		if (!first || !second)
-			refuse(where, std::string("a ") + attribute + " of \"" + value + "\" where two numbers belong");
+			refuse_not_a_pair(where, attribute, value);
 		return {*first, *second};
 	}
 
@@ -75,7 +80,7 @@ namespace
 	{
 		const std::string value = element.get_attribute(attribute);
 		if (CL_String::tokenize(value, ",").size() < 2)
-			refuse(where, std::string("a ") + attribute + " of \"" + value + "\" where two numbers belong");
+			refuse_not_a_pair(where, attribute, value);
 	}
 
 	long long number_attribute(const std::string &where, CL_DomElement element, const char *attribute)
