@@ -61,25 +61,25 @@ int Reference_Loop::main(int, char **)
 		CL_Zip_Archive *archive = new CL_Zip_Archive(data_file_name);
 		CL_ResourceManager resources(description_name, archive, true);
 
-		CL_Sprite paddle("Game/paddle1", &resources);
-		CL_Surface background("Game/bgsurface", &resources);
-		CL_Sprite ball("Game/ball1", &resources);
+		CL_Sprite paddle(paddle_resource, &resources);
+		CL_Surface background(background_resource, &resources);
+		CL_Sprite ball(ball_resource, &resources);
 		CL_FramerateCounter fps_counter;
 		CL_Font font = make_system_font(font_typeface, font_height, 0, true, false, false, false);
 
 		CL_SlotContainer slots;
 		slots.connect(window.sig_window_close(), this, &Reference_Loop::on_window_close);
 
-		CL_SoundBuffer bump_sound("Game/bumpsound", &resources);
-		CL_SoundBuffer lose_sound("Game/losesound", &resources);
-		CL_SoundBuffer tink_sound("Game/tinksound", &resources);
+		CL_SoundBuffer bump_sound(bump_sound_resource, &resources);
+		CL_SoundBuffer lose_sound(lose_sound_resource, &resources);
+		CL_SoundBuffer tink_sound(tink_sound_resource, &resources);
 
-		CL_CollisionOutline alien_outline("Game/aliencollision", &resources);
-		CL_CollisionOutline ball_outline("Game/ballcollision", &resources);
+		CL_CollisionOutline alien_outline(alien_outline_resource, &resources);
+		CL_CollisionOutline ball_outline(ball_outline_resource, &resources);
 
 		CL_Sprite aliens[alien_count];
 		for (CL_Sprite &alien : aliens)
-			alien = CL_Sprite("Game/alien1", &resources);
+			alien = CL_Sprite(alien_resource, &resources);
 
 		while (!quit)
 		{

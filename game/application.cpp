@@ -99,15 +99,15 @@ int Application::main(int, char **)
 		CL_InputBuffer key_buffer(keyboard);
 		window->hide_cursor();
 
-		check_data_file(data_file_name, description_name);
+		check_data_file(data_file_name, description_name, game_resources);
 		// The resource manager takes the archive over and releases it itself.
 		CL_Zip_Archive *archive = new CL_Zip_Archive(data_file_name);
 		CL_ResourceManager resources(description_name, archive, true);
 		Alien_Sprites_Release alien_sprites_release;
 
-		CL_Sprite paddle("Game/paddle1", &resources);
-		CL_Surface background("Game/bgsurface", &resources);
-		ball = new CL_Sprite("Game/ball1", &resources);
+		CL_Sprite paddle(paddle_resource, &resources);
+		CL_Surface background(background_resource, &resources);
+		ball = new CL_Sprite(ball_resource, &resources);
 		CL_FramerateCounter fps_counter;
 		CL_Font font = make_system_font(font_typeface, font_height, 0, true, false, false, false);
 
@@ -115,9 +115,9 @@ int Application::main(int, char **)
 		slots.connect(window->sig_window_close(), this, &Application::on_window_close);
 		slots.connect(mouse.sig_move(), this, &Application::on_mouse_move);
 
-		CL_SoundBuffer bump_sound("Game/bumpsound", &resources);
-		CL_SoundBuffer lose_sound("Game/losesound", &resources);
-		CL_SoundBuffer tink_sound("Game/tinksound", &resources);
+		CL_SoundBuffer bump_sound(bump_sound_resource, &resources);
+		CL_SoundBuffer lose_sound(lose_sound_resource, &resources);
+		CL_SoundBuffer tink_sound(tink_sound_resource, &resources);
 
 		// Everything from here to the first pass counts toward the first time step.
 		unsigned int last_time = CL_System::get_time();
@@ -134,9 +134,9 @@ int Application::main(int, char **)
 		ball_y = ball_start_y;
 		serve_ball(ball_vx, ball_vy, rand);
 
-		CL_CollisionOutline alien_outline("Game/aliencollision", &resources);
-		CL_CollisionOutline ball_outline("Game/ballcollision", &resources);
-		build_alien_grid(aliens, [&resources] { return CL_Sprite("Game/alien1", &resources); });
+		CL_CollisionOutline alien_outline(alien_outline_resource, &resources);
+		CL_CollisionOutline ball_outline(ball_outline_resource, &resources);
+		build_alien_grid(aliens, [&resources] { return CL_Sprite(alien_resource, &resources); });
 		mouse.set_position(mouse_centre_x, mouse_centre_y);
 
 		// Until the first collision point of the run there is no hit position to keep.

@@ -2,6 +2,7 @@
 #include "platform/image_size.h"
 #include "platform/image_types.h"
 #include "platform/input_source_bytes.h"
+#include "platform/little_endian.h"
 
 #include <ClanLib/core.h>
 #include <ClanLib/display.h>
@@ -27,11 +28,6 @@ namespace targa_header
 // The image types the SDK decodes.
 const int colour_mapped = 1, true_colour = 2, run_length_colour_mapped = 9, run_length_true_colour = 10;
 
-unsigned little_endian_16(const std::vector<unsigned char> &bytes, size_t at)
-{
-	return bytes[at] | (bytes[at + 1] << 8);
-}
-
 bool is_one_of(unsigned value, std::initializer_list<unsigned> allowed)
 {
 	for (unsigned a : allowed)
@@ -48,8 +44,8 @@ std::string header_fault(const std::vector<unsigned char> &bytes)
 		return "";
 	const unsigned type = bytes[targa_header::image_type];
 	const unsigned pixel_bits = bytes[targa_header::pixel_bits];
-	if (const char *fault = image_size_fault(little_endian_16(bytes, targa_header::width),
-			little_endian_16(bytes, targa_header::height)))
+	if (const char *fault = image_size_fault(little_endian(bytes, targa_header::width, 2),
+			little_endian(bytes, targa_header::height, 2)))
 		return fault;
 	if (type == true_colour || type == run_length_true_colour)
 	{

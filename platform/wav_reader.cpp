@@ -1,5 +1,6 @@
 #include "platform/wav_reader.h"
 #include "platform/input_source_bytes.h"
+#include "platform/little_endian.h"
 
 #include <ClanLib/core.h>
 #include <ClanLib/sound.h>
@@ -14,14 +15,6 @@ namespace {
 
 // The one layout the SDK reads: RIFF, WAVE, a 16-byte "fmt " chunk, then "data" at byte 36.
 const size_t wav_header_bytes = 44;
-
-uint32_t little_endian(const std::vector<unsigned char> &bytes, size_t at, int size)
-{
-	uint32_t value = 0;
-	for (int i = size - 1; i >= 0; --i)
-		value = (value << 8) | bytes[at + i];
-	return value;
-}
 
 // What the SDK's mixer takes: it mixes into two channels and writes every channel past those
 // into whatever follows its two buffers; it steps through a sound by the ratio of its rate to the

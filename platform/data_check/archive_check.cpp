@@ -1,4 +1,6 @@
 #include "platform/data_check/archive_check.h"
+#include "platform/data_check/refuse.h"
+#include "platform/little_endian.h"
 
 #include <ClanLib/core.h>
 
@@ -47,8 +49,8 @@ namespace
 	public:
 		explicit bytes_view(const std::vector<unsigned char> &bytes) : bytes(bytes) {}
 		bool holds(uint64_t at, uint64_t count) const { return at <= bytes.size() && count <= bytes.size() - at; }
-		uint32_t u16(size_t at) const { return bytes[at] | bytes[at + 1] << 8; }
-		uint32_t u32(size_t at) const { return u16(at) | static_cast<uint32_t>(u16(at + 2)) << 16; }
+		uint32_t u16(size_t at) const { return little_endian(bytes, at, 2); }
+		uint32_t u32(size_t at) const { return little_endian(bytes, at, 4); }
 		std::string text(size_t at, size_t count) const
 		{
 			return std::string(reinterpret_cast<const char *>(bytes.data()) + at, count);
@@ -58,11 +60,6 @@ namespace
 	private:
 		const std::vector<unsigned char> &bytes;
 	};
-
-	[[noreturn]] void refuse(const std::string &where, const std::string &fault)
-	{
-		throw CL_Error(where + ": " + fault);
-	}
 
 	void check_signed_16(const std::string &where, uint32_t value, const char *what)
 	{
@@ -197,12 +194,7 @@ namespace
 	{
 		std::unique_ptr<zip_file_t, zip_file_closer> file(zip_fopen_index(archive, index, 0));
 		if (!file)
-		{
-			const int code = zip_error_code_zip(zip_get_error(archive));
-			if (code == ZIP_ER_COMPNOTSUPP)
-				return entry_read::left_to_the_sdk;
-			refuse(where, "cannot be unpacked: " + zip_error_text(code));
-		}
+			refuse(where, "cannot be unpacked: " + zip_error_text(zip_error_code_zip(zip_get_error(archive))));
 		unsigned char chunk[16 * 1024];
 		for (;;)
 		{
@@ -259,10 +251,9 @@ namespace
 			if (!seen.insert(entry.name).second)
 				continue;
 			std::vector<unsigned char> content;
-			if (entry.method != method_store && entry.method != method_deflate)
-				archive.unreadable[entry.name] = true;
-			else if (read_entry(where, zip.get(), i, content) == entry_read::left_to_the_sdk)
-				archive.unreadable[entry.name] = true;
+			if ((entry.method != method_store && entry.method != method_deflate) ||
+				read_entry(where, zip.get(), i, content) == entry_read::left_to_the_sdk)
+				archive.unreadable.insert(entry.name);
 			else
 				archive.contents[entry.name] = std::move(content);
 		}

@@ -2,6 +2,7 @@
 // The data file's zip as the SDK's own reader will see it, checked before that reader runs.
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ struct checked_archive
 	std::map<std::string, std::vector<unsigned char>> contents;
 	// Entries the SDK will fail to unpack in its own words (a broken deflate stream, a method
 	// it does not know): present, but their content is not to be judged.
-	std::map<std::string, bool> unreadable;
+	std::set<std::string> unreadable;
 
 	bool has(const std::string &name) const { return contents.count(name) || unreadable.count(name); }
 	const std::vector<unsigned char> *content(const std::string &name) const;

@@ -12,19 +12,6 @@
 
 namespace
 {
-	// The resources the game loads, in the order it loads them.
-	const std::vector<wanted_resource> game_resources = {
-		{"Game/paddle1", "sprite"},
-		{"Game/bgsurface", "surface"},
-		{"Game/ball1", "sprite"},
-		{"Game/bumpsound", "sample"},
-		{"Game/losesound", "sample"},
-		{"Game/tinksound", "sample"},
-		{"Game/aliencollision", "collisionoutline"},
-		{"Game/ballcollision", "collisionoutline"},
-		{"Game/alien1", "sprite"},
-	};
-
 	const off_t largest_data_file = 256 * 1024 * 1024;
 
 	struct file_closer
@@ -65,12 +52,13 @@ namespace
 	}
 }
 
-void check_data_file(const std::string &file_name, const std::string &description_name)
+void check_data_file(const std::string &file_name, const std::string &description_name,
+	const std::vector<wanted_resource> &wanted)
 {
 	std::vector<unsigned char> bytes;
 	if (!read_data_file(file_name, bytes))
 		return;
 	const checked_archive archive = check_archive(file_name, bytes);
 	if (archive.opens)
-		check_description(archive, description_name, game_resources);
+		check_description(archive, description_name, wanted);
 }

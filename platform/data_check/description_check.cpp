@@ -1,5 +1,6 @@
 #include "platform/data_check/description_check.h"
 #include "platform/data_check/outline_check.h"
+#include "platform/data_check/refuse.h"
 
 #include <ClanLib/core.h>
 
@@ -29,11 +30,6 @@ namespace
 	{
 	};
 
-	[[noreturn]] void refuse(const std::string &where, const std::string &fault)
-	{
-		throw CL_Error(where + ": " + fault);
-	}
-
 	std::string text_of(const std::vector<unsigned char> &bytes)
 	{
 		return std::string(bytes.begin(), bytes.end());
@@ -55,6 +51,11 @@ namespace
 		return value;
 	}
 
+	[[noreturn]] void refuse_not_a_pair(const std::string &where, const char *attribute, const std::string &value)
+	{
+		refuse(where, std::string("a ") + attribute + " of \"" + value + "\" where two numbers belong");
+	}
+
 	// The two numbers of an "x,y" attribute the SDK indexes without looking.
 	struct number_pair
 	{
@@ -66,11 +67,11 @@ namespace
 		const std::string value = element.get_attribute(attribute);
 		const std::vector<std::string> tokens = CL_String::tokenize(value, ",");
 		if (tokens.size() < 2)
-			refuse(where, std::string("a ") + attribute + " of \"" + value + "\" where two numbers belong");
+			refuse_not_a_pair(where, attribute, value);
 		const auto first = whole_number(tokens[0]);
 		const auto second = whole_number(tokens[1]);
 		if (!first || !second)
-			refuse(where, std::string("a ") + attribute + " of \"" + value + "\" where two numbers belong");
+			refuse_not_a_pair(where, attribute, value);
 		return {*first, *second};
 	}
 
@@ -79,7 +80,7 @@ namespace
 	{
 		const std::string value = element.get_attribute(attribute);
 		if (CL_String::tokenize(value, ",").size() < 2)
-			refuse(where, std::string("a ") + attribute + " of \"" + value + "\" where two numbers belong");
+			refuse_not_a_pair(where, attribute, value);
 	}
 
 	long long number_attribute(const std::string &where, CL_DomElement element, const char *attribute)

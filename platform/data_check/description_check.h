@@ -3,15 +3,10 @@
 // SDK's resource types take without crashing or hanging.
 
 #include "platform/data_check/archive_check.h"
+#include "platform/data_check/data_file_check.h"
 
 #include <string>
 #include <vector>
-
-struct wanted_resource
-{
-	const char *id;
-	const char *type;
-};
 
 // Walks `description_name` and its includes as the SDK's resource manager does, then each of
 // `wanted` in the order the game loads them, as the SDK's resource types read them. Stops quietly

@@ -1,4 +1,5 @@
 #include "platform/data_check/outline_check.h"
+#include "platform/little_endian.h"
 
 #include <cmath>
 #include <cstdint>
@@ -22,9 +23,7 @@ namespace
 				ended = true;
 				return 0;
 			}
-			uint32_t value = 0;
-			for (int i = 3; i >= 0; --i)
-				value = value << 8 | bytes[at + i];
+			const uint32_t value = little_endian(bytes, at, 4);
 			at += 4;
 			return value;
 		}

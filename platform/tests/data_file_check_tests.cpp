@@ -5,6 +5,7 @@
 
 #include "platform/data_check/data_file_check.h"
 #include "platform/data_check/outline_check.h"
+#include "game/setup_settings.h"
 
 #include "data_file.h"
 #include "game_media.h"
@@ -25,26 +26,36 @@ namespace {
 
 using entry_list = std::vector<std::pair<std::string, std::string>>;
 
-// The check's verdict on the good media with `description` as resources.xml and `extra` entries:
-// empty when it lets the file through.
-std::string fault_of(const std::string &description, const entry_list &extra = {})
+// The check's verdict on the data file that `write` puts at the path it is given, that path
+// named "volbex.dat" in the message: empty when it lets the file through.
+template <typename writer>
+std::string verdict_on(const writer &write)
 {
 	CL_SetupCore setup_core;
 	temp_dir scratch("volbex-data-check");
-	entry_list entries = media_entries(game_paths::media_dir);
-	entries.emplace_back("resources.xml", description);
-	entries.insert(entries.end(), extra.begin(), extra.end());
 	const std::string path = scratch.file("volbex.dat");
-	write_zip(path, entries);
+	write(path);
 	try
 	{
-		check_data_file(path, "resources.xml");
+		check_data_file(path, "resources.xml", game_resources);
 	}
 	catch (const CL_Error &error)
 	{
-		return error.message;
+		std::string message = error.message;
+		if (message.rfind(path, 0) == 0)
+			message.replace(0, path.size(), "volbex.dat");
+		return message;
 	}
 	return "";
+}
+
+// The check's verdict on the good media with `description` as resources.xml and `extra` entries.
+std::string fault_of(const std::string &description, const entry_list &extra = {})
+{
+	entry_list entries = media_entries(game_paths::media_dir);
+	entries.emplace_back("resources.xml", description);
+	entries.insert(entries.end(), extra.begin(), extra.end());
+	return verdict_on([&entries](const std::string &path) { write_zip(path, entries); });
 }
 
 std::string with_resource(const std::string &resource_id, const std::string &element)
@@ -177,28 +188,12 @@ INSTANTIATE_TEST_SUITE_P(, data_file_check_description, ::testing::Values(
 		background + "a size without a pos"}
 ), [](const ::testing::TestParamInfo<description_case> &info) { return std::string(info.param.name); });
 
-// The check's verdict on the generated data file with its bytes changed by `damage`, the file
-// named "volbex.dat" in the message.
+// The check's verdict on the generated data file with its bytes changed by `damage`.
 std::string fault_of_damaged(void (*damage)(std::string &bytes))
 {
-	CL_SetupCore setup_core;
-	temp_dir scratch("volbex-data-check");
 	std::string bytes = read_file(game_paths::data_file);
 	damage(bytes);
-	const std::string path = scratch.file("volbex.dat");
-	write_file(path, bytes);
-	try
-	{
-		check_data_file(path, "resources.xml");
-	}
-	catch (const CL_Error &error)
-	{
-		std::string message = error.message;
-		if (message.rfind(path, 0) == 0)
-			message.replace(0, path.size(), "volbex.dat");
-		return message;
-	}
-	return "";
+	return verdict_on([&bytes](const std::string &path) { write_file(path, bytes); });
 }
 
 const size_t end_record_size = 22;
@@ -243,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(, data_file_check_archive, ::testing::Values(
 TEST(data_file_check, lets_the_generated_data_file_through)
 {
 	CL_SetupCore setup_core;
-	EXPECT_NO_THROW(check_data_file(game_paths::data_file, "resources.xml"));
+	EXPECT_NO_THROW(check_data_file(game_paths::data_file, "resources.xml", game_resources));
 }
 
 // An outline file in the SDK's format: magic, version, width, height, enclosing disc, contours.
