@@ -26,8 +26,6 @@ namespace
 			"so the game's window cannot be made."},
 	};
 
-	const auto box_wait = std::chrono::seconds(15);
-
 	// Names the case in test listings (gtest would otherwise print its bytes).
 	void PrintTo(const no_gl_case &c, std::ostream *out)
 	{
@@ -43,7 +41,7 @@ TEST_P(no_gl_display_test, shows_the_box_without_an_owner_and_exits_cleanly_on_o
 {
 	game_session session({}, GetParam().server_arguments);
 
-	auto box = session.wait_for_box_or_exit(box_wait);
+	auto box = session.wait_for_box_or_exit();
 	ASSERT_TRUE(box) << "no \"" << game_window_facts::error_box_title << "\" box\n" << session.report();
 	const std::string box_line = std::string(game_window_facts::error_box_title) + ": " + GetParam().message + "\n";
 	EXPECT_TRUE(session.game().process().wait_for_stderr(

@@ -23,7 +23,6 @@
 
 namespace
 {
-	const auto box_wait = std::chrono::seconds(15);
 	const std::string data_file_placeholder = "{data file}";
 
 	struct failure_case
@@ -106,7 +105,7 @@ TEST_P(warning_box_test, shows_the_error_owned_by_the_window_once_everything_is_
 		probe.attach(options);
 	});
 
-	const std::optional<box_contents> box = probe.wait_for_contents(box_wait);
+	const std::optional<box_contents> box = probe.wait_for_contents(waits::box);
 	ASSERT_TRUE(box) << "no box showed\n" << session.report();
 
 	// The window is never released: it is still on screen behind the box, and owns it.
@@ -150,7 +149,7 @@ TEST(warning_box_long_message_test, fits_the_screen_with_its_ok_button_and_keeps
 		probe.attach(options);
 	});
 
-	const std::optional<box_contents> box = probe.wait_for_contents(box_wait);
+	const std::optional<box_contents> box = probe.wait_for_contents(waits::box);
 	ASSERT_TRUE(box) << "no box showed\n" << session.report();
 
 	const std::string line_start = std::string(game_window_facts::error_box_title) + ": ";
@@ -284,7 +283,7 @@ TEST(warning_box_two_games_test, the_second_game_owns_its_box_and_centres_its_ow
 	probe.attach(options);
 	game_process second(options);
 
-	const std::optional<box_contents> box = probe.wait_for_contents(box_wait);
+	const std::optional<box_contents> box = probe.wait_for_contents(waits::box);
 	ASSERT_TRUE(box) << "the second game showed no box\n" << second.output_report();
 
 	const std::vector<Window> windows = find_top_level_windows(first.x(), game_window_facts::title);
