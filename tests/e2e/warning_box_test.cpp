@@ -79,15 +79,6 @@ namespace
 			std::string::npos;
 	}
 
-	// Answers the box with Return, as the player would, and expects the game to end cleanly.
-	void answer_box(x_input &input, Window box, game_session &session)
-	{
-		input.focus(box);
-		input.tap_key(XK_Return);
-		const exit_status status = session.wait_for_exit();
-		EXPECT_TRUE(status.success()) << status.describe() << "\n" << session.report();
-	}
-
 	class warning_box_test : public ::testing::TestWithParam<failure_case>
 	{
 	};
@@ -127,7 +118,8 @@ TEST_P(warning_box_test, shows_the_error_owned_by_the_window_once_everything_is_
 		<< "the game is still connected to the sound server while its box shows";
 
 	EXPECT_TRUE(session.game().process().running()) << "the box did not wait for its answer\n" << session.report();
-	answer_box(session.input(), box->window, session);
+	const exit_status status = session.answer_box(box->window);
+	EXPECT_TRUE(status.success()) << status.describe() << "\n" << session.report();
 }
 
 INSTANTIATE_TEST_SUITE_P(, warning_box_test, ::testing::ValuesIn(failure_cases),
@@ -183,7 +175,8 @@ TEST(warning_box_long_message_test, fits_the_screen_with_its_ok_button_and_keeps
 	EXPECT_LE(ok.x + ok.width, x_server::screen_width) << "the OK button lies off the screen";
 	EXPECT_LE(ok.y + ok.height, x_server::screen_height) << "the OK button lies off the screen";
 
-	answer_box(session.input(), box->window, session);
+	const exit_status status = session.answer_box(box->window);
+	EXPECT_TRUE(status.success()) << status.describe() << "\n" << session.report();
 }
 
 namespace
