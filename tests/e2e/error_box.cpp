@@ -3,6 +3,14 @@
 
 #include "error_box.h"
 
+std::string with_data_file(std::string message, const game_process &game)
+{
+	const auto at = message.find(data_file_placeholder);
+	if (at != std::string::npos)
+		message.replace(at, data_file_placeholder.size(), game.data_file_path());
+	return message;
+}
+
 void expect_box_then_clean_exit(game_session &session, const box_probe &probe, const std::string &message,
 	bool message_is_prefix)
 {

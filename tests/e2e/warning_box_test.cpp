@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "data_file.h"
+#include "error_box.h"
 #include "game_media.h"
 #include "game_paths.h"
 #include "game_session.h"
@@ -23,8 +24,6 @@
 
 namespace
 {
-	const std::string data_file_placeholder = "{data file}";
-
 	struct failure_case
 	{
 		const char *name;
@@ -55,14 +54,6 @@ namespace
 	void PrintTo(const failure_case &c, std::ostream *out)
 	{
 		*out << c.name;
-	}
-
-	std::string with_data_file(std::string message, const game_process &game)
-	{
-		const auto at = message.find(data_file_placeholder);
-		if (at != std::string::npos)
-			message.replace(at, data_file_placeholder.size(), game.data_file_path());
-		return message;
 	}
 
 	// Whether the process `pid` has a connection to `server` now.
