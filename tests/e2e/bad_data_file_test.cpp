@@ -25,8 +25,6 @@
 
 namespace
 {
-	const std::string data_file_placeholder = "{data file}";
-
 	struct bad_data_case
 	{
 		const char *name;
@@ -474,11 +472,8 @@ TEST_P(bad_data_file_test, shows_the_sdk_message_in_the_box_and_exits_cleanly_on
 		probe.attach(options);
 	});
 
-	std::string message = GetParam().message;
-	auto placeholder = message.find(data_file_placeholder);
-	if (placeholder != std::string::npos)
-		message.replace(placeholder, data_file_placeholder.size(), session.game().data_file_path());
-	expect_box_then_clean_exit(session, probe, message, GetParam().message_is_prefix);
+	expect_box_then_clean_exit(session, probe, with_data_file(GetParam().message, session.game()),
+		GetParam().message_is_prefix);
 }
 
 INSTANTIATE_TEST_SUITE_P(, bad_data_file_test, ::testing::ValuesIn(bad_data_cases),

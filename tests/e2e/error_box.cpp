@@ -3,14 +3,12 @@
 
 #include "error_box.h"
 
-namespace
+std::string with_data_file(std::string message, const game_process &game)
 {
-	const auto box_wait = std::chrono::seconds(15);
-}
-
-std::optional<Window> wait_for_box_or_exit(game_session &session)
-{
-	return session.wait_for_box_or_exit(box_wait);
+	const auto at = message.find(data_file_placeholder);
+	if (at != std::string::npos)
+		message.replace(at, data_file_placeholder.size(), game.data_file_path());
+	return message;
 }
 
 void expect_box_then_clean_exit(game_session &session, const box_probe &probe, const std::string &message,
@@ -19,7 +17,7 @@ void expect_box_then_clean_exit(game_session &session, const box_probe &probe, c
 	const std::string box_line =
 		std::string(game_window_facts::error_box_title) + ": " + message + (message_is_prefix ? "" : "\n");
 
-	auto box = wait_for_box_or_exit(session);
+	auto box = session.wait_for_box_or_exit();
 	ASSERT_TRUE(box) << "no \"" << game_window_facts::error_box_title << "\" box\n" << session.report();
 	EXPECT_TRUE(session.game().process().wait_for_stderr(
 		[&](const std::string &err) { return err.find(box_line) != std::string::npos; }, std::chrono::seconds(2)))

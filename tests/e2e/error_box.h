@@ -4,11 +4,13 @@
 #include "game_session.h"
 #include "warning_box.h"
 
-#include <optional>
 #include <string>
 
-// The box, or nothing once the game has ended without one (a crash is reported at once).
-std::optional<Window> wait_for_box_or_exit(game_session &session);
+// Stands in a message known before the game starts for the full path of the game's volbex.dat.
+const std::string data_file_placeholder = "{data file}";
+
+// `message` with data_file_placeholder, if there, replaced by the data file `game` was given.
+std::string with_data_file(std::string message, const game_process &game);
 
 // The game shows `message` (with `message_is_prefix`, only its start is known) in the box, as
 // `probe` (attached to the game's options) reads it back: the warning box of expect_warning_box,

@@ -27,6 +27,7 @@ namespace game_window_facts
 namespace waits
 {
 	const auto window = std::chrono::seconds(15);
+	const auto box = std::chrono::seconds(15);
 	const auto first_frame = std::chrono::seconds(10);
 	const auto exit = std::chrono::seconds(10);
 }
@@ -59,7 +60,7 @@ public:
 
 	// Waits for the error box; nothing on timeout or once the game has ended without one (a
 	// crash is reported at once).
-	std::optional<Window> wait_for_box_or_exit(std::chrono::milliseconds timeout);
+	std::optional<Window> wait_for_box_or_exit(std::chrono::milliseconds timeout = waits::box);
 
 	// Answers the box with Return (it takes the focus first), then waits for the game to end.
 	exit_status answer_box(Window box);

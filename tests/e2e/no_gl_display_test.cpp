@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "error_box.h"
 #include "game_session.h"
+#include "warning_box.h"
 
 #include <string>
 #include <vector>
@@ -26,8 +28,6 @@ namespace
 			"so the game's window cannot be made."},
 	};
 
-	const auto box_wait = std::chrono::seconds(15);
-
 	// Names the case in test listings (gtest would otherwise print its bytes).
 	void PrintTo(const no_gl_case &c, std::ostream *out)
 	{
@@ -41,23 +41,16 @@ namespace
 
 TEST_P(no_gl_display_test, shows_the_box_without_an_owner_and_exits_cleanly_on_ok)
 {
-	game_session session({}, GetParam().server_arguments);
+	box_probe probe;
+	game_session session([&](game_options &options) { probe.attach(options); }, GetParam().server_arguments);
 
-	auto box = session.wait_for_box_or_exit(box_wait);
-	ASSERT_TRUE(box) << "no \"" << game_window_facts::error_box_title << "\" box\n" << session.report();
-	const std::string box_line = std::string(game_window_facts::error_box_title) + ": " + GetParam().message + "\n";
-	EXPECT_TRUE(session.game().process().wait_for_stderr(
-		[&](const std::string &err) { return err.find(box_line) != std::string::npos; }, std::chrono::seconds(2)))
-		<< "expected on standard error: " << box_line << session.report();
-	EXPECT_TRUE(find_top_level_windows(session.x(), game_window_facts::title).empty())
-		<< "a game window was made after all";
-	EXPECT_EQ(get_transient_for(session.x(), *box).value_or(None), static_cast<Window>(None))
-		<< "the box has an owner";
-
-	// The box is modal: the game must still be running until it is answered.
-	EXPECT_TRUE(session.game().process().running()) << session.report();
-	exit_status status = session.answer_box(*box);
-	EXPECT_TRUE(status.success()) << status.describe() << "\n" << session.report();
+	// No game window while the box shows, so the box must have no owner.
+	if (session.wait_for_box_or_exit())
+	{
+		EXPECT_TRUE(find_top_level_windows(session.x(), game_window_facts::title).empty())
+			<< "a game window was made after all";
+	}
+	expect_box_then_clean_exit(session, probe, GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(, no_gl_display_test, ::testing::ValuesIn(no_gl_cases),

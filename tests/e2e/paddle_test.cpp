@@ -50,8 +50,8 @@ namespace
 	}
 
 	// The paddle on the test clock. An arrow pressed or released while the game is held counts
-	// from the next pass on, which asks for the key's state; a pointer motion is taken in that
-	// pass's keep-alive, so it moves the paddle in the pass after it.
+	// from the next pass on, which asks for the key's state; a pointer motion is taken by the
+	// keep-alive step right after the hold, so the next pass draws the paddle moved as well.
 	class driven_paddle_test : public driven_game_test
 	{
 	protected:
@@ -142,9 +142,6 @@ namespace
 	};
 	// Passes watched after each motion's: it moves the paddle once and does not drift on.
 	const int still_passes = 3;
-	// A motion made while the game is held is taken by the keep-alive step right after the hold,
-	// so the very next pass draws the paddle moved.
-	const int most_passes_to_take_a_motion = 1;
 	const unsigned int motion_step_ms = 20;
 }
 
@@ -187,20 +184,15 @@ TEST_F(driven_paddle_test, mouse_motion_moves_the_paddle_pixel_for_pixel_and_the
 	{
 		SCOPED_TRACE("motion by " + std::to_string(motion.dx) + " from " + std::to_string(left));
 		move_pointer_from_centre(drive->session().input(), window->drawing, motion.dx);
-		// The keep-alive that takes the motion puts the pointer back in the middle; until then the
-		// paddle stays, and the pass after it draws the paddle moved.
-		bool taken = false;
-		for (int pass = 1; pass <= most_passes_to_take_a_motion && !taken; ++pass)
-		{
-			const auto seen = paddle_after_pass(motion_step_ms);
-			const auto now = drive->session().input().pointer_in(window->drawing);
-			ASSERT_TRUE(now);
-			pointer = *now;
-			taken = pointer.x == pointer_centre_x && pointer.y == pointer_centre_y;
-			EXPECT_EQ(seen, std::optional<int>(taken ? motion.expected_left : left))
-				<< (taken ? "in the pass after the motion was taken" : "before the motion was taken");
-		}
-		ASSERT_TRUE(taken) << "the pointer was not put back in the middle; it is at " << describe(pointer);
+		// The keep-alive step right after the hold takes the motion and puts the pointer back in
+		// the middle, so the very next pass draws the paddle moved.
+		const auto seen = paddle_after_pass(motion_step_ms);
+		const auto now = drive->session().input().pointer_in(window->drawing);
+		ASSERT_TRUE(now);
+		pointer = *now;
+		ASSERT_TRUE(pointer.x == pointer_centre_x && pointer.y == pointer_centre_y)
+			<< "the pointer was not put back in the middle; it is at " << describe(pointer);
+		EXPECT_EQ(seen, std::optional<int>(motion.expected_left)) << "in the pass after the motion";
 		for (int i = 0; i < still_passes; ++i)
 			EXPECT_EQ(paddle_after_pass(motion_step_ms), std::optional<int>(motion.expected_left)) << "after the motion";
 		left = motion.expected_left;

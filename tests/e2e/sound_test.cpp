@@ -73,10 +73,7 @@ namespace
 
 	// One pass: its time step, a pointer motion from the centre sent while the game is held before
 	// it (0 for none), where it draws the paddle and the ball, and how many of each sound it starts.
-	// The motion waits in the game's connection for a keep-alive that finds the event queue empty,
-	// the one before this pass or this pass's own, so the paddle shows it in this pass or the next.
-	const int paddle_taking_motion = -1;  // not judged in this pass
-
+	// The keep-alive step right after the hold takes the motion, so this pass draws the paddle moved.
 	struct pass_case
 	{
 		unsigned int step_ms;
@@ -219,10 +216,7 @@ TEST_P(sound_test, each_pass_starts_the_sounds_of_its_bounces_and_losses)
 		ASSERT_TRUE(ball) << "no ball in the frame: " << save_debug_png(*frame, "sound_pass");
 		EXPECT_EQ(ball->x, pass.ball.x) << describe(ball);
 		EXPECT_EQ(ball->y, pass.ball.y) << describe(ball);
-		if (pass.paddle_left != paddle_taking_motion)
-		{
-			EXPECT_EQ(paddle, std::optional<int>(pass.paddle_left));
-		}
+		EXPECT_EQ(paddle, std::optional<int>(pass.paddle_left));
 
 		why_stopped.clear();
 		const sounds_heard heard = listen_from(released_at, pass, why_stopped);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "data_file.h"
+#include "error_box.h"
 #include "game_media.h"
 #include "game_paths.h"
 #include "game_session.h"
@@ -23,9 +24,6 @@
 
 namespace
 {
-	const auto box_wait = std::chrono::seconds(15);
-	const std::string data_file_placeholder = "{data file}";
-
 	struct failure_case
 	{
 		const char *name;
@@ -58,14 +56,6 @@ namespace
 		*out << c.name;
 	}
 
-	std::string with_data_file(std::string message, const game_process &game)
-	{
-		const auto at = message.find(data_file_placeholder);
-		if (at != std::string::npos)
-			message.replace(at, data_file_placeholder.size(), game.data_file_path());
-		return message;
-	}
-
 	// Whether the process `pid` has a connection to `server` now.
 	bool has_sound_connection(const sound_server &server, pid_t pid)
 	{
@@ -78,15 +68,6 @@ namespace
 			throw std::runtime_error("pactl could not list the sound server's clients\n" + pactl.output_report());
 		return pactl.stdout_text().find("application.process.id = \"" + std::to_string(pid) + "\"") !=
 			std::string::npos;
-	}
-
-	// Answers the box with Return, as the player would, and expects the game to end cleanly.
-	void answer_box(x_input &input, Window box, game_session &session)
-	{
-		input.focus(box);
-		input.tap_key(XK_Return);
-		const exit_status status = session.wait_for_exit();
-		EXPECT_TRUE(status.success()) << status.describe() << "\n" << session.report();
 	}
 
 	class warning_box_test : public ::testing::TestWithParam<failure_case>
@@ -106,7 +87,7 @@ TEST_P(warning_box_test, shows_the_error_owned_by_the_window_once_everything_is_
 		probe.attach(options);
 	});
 
-	const std::optional<box_contents> box = probe.wait_for_contents(box_wait);
+	const std::optional<box_contents> box = probe.wait_for_contents(waits::box);
 	ASSERT_TRUE(box) << "no box showed\n" << session.report();
 
 	// The window is never released: it is still on screen behind the box, and owns it.
@@ -128,7 +109,8 @@ TEST_P(warning_box_test, shows_the_error_owned_by_the_window_once_everything_is_
 		<< "the game is still connected to the sound server while its box shows";
 
 	EXPECT_TRUE(session.game().process().running()) << "the box did not wait for its answer\n" << session.report();
-	answer_box(session.input(), box->window, session);
+	const exit_status status = session.answer_box(box->window);
+	EXPECT_TRUE(status.success()) << status.describe() << "\n" << session.report();
 }
 
 INSTANTIATE_TEST_SUITE_P(, warning_box_test, ::testing::ValuesIn(failure_cases),
@@ -150,7 +132,7 @@ TEST(warning_box_long_message_test, fits_the_screen_with_its_ok_button_and_keeps
 		probe.attach(options);
 	});
 
-	const std::optional<box_contents> box = probe.wait_for_contents(box_wait);
+	const std::optional<box_contents> box = probe.wait_for_contents(waits::box);
 	ASSERT_TRUE(box) << "no box showed\n" << session.report();
 
 	const std::string line_start = std::string(game_window_facts::error_box_title) + ": ";
@@ -184,7 +166,8 @@ TEST(warning_box_long_message_test, fits_the_screen_with_its_ok_button_and_keeps
 	EXPECT_LE(ok.x + ok.width, x_server::screen_width) << "the OK button lies off the screen";
 	EXPECT_LE(ok.y + ok.height, x_server::screen_height) << "the OK button lies off the screen";
 
-	answer_box(session.input(), box->window, session);
+	const exit_status status = session.answer_box(box->window);
+	EXPECT_TRUE(status.success()) << status.describe() << "\n" << session.report();
 }
 
 namespace
@@ -284,7 +267,7 @@ TEST(warning_box_two_games_test, the_second_game_owns_its_box_and_centres_its_ow
 	probe.attach(options);
 	game_process second(options);
 
-	const std::optional<box_contents> box = probe.wait_for_contents(box_wait);
+	const std::optional<box_contents> box = probe.wait_for_contents(waits::box);
 	ASSERT_TRUE(box) << "the second game showed no box\n" << second.output_report();
 
 	const std::vector<Window> windows = find_top_level_windows(first.x(), game_window_facts::title);
