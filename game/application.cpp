@@ -14,13 +14,10 @@
 #include "platform/broken_pipe.h"
 #include "platform/data_check/data_file_check.h"
 #include "platform/gl_display.h"
+#include "platform/image_types.h"
 #include "platform/message_box.h"
 #include "platform/native_window.h"
-#include "platform/jpeg_reader.h"
-#include "platform/png_reader.h"
-#include "platform/refused_image_types.h"
 #include "platform/system_font.h"
-#include "platform/targa_reader.h"
 #include "platform/wav_reader.h"
 #include "platform/window_focus.h"
 
@@ -77,10 +74,7 @@ int Application::main(int, char **)
 	{
 		CL_SetupCore setup_core(false);
 		CL_SetupDisplay setup_display(false);
-		install_safe_png_reader();
-		install_safe_jpeg_reader();
-		install_safe_targa_reader();
-		install_refused_image_types();
+		install_safe_image_readers();
 		CL_SetupGL setup_gl(false);
 		CL_SetupSound setup_sound(false);
 		install_safe_wav_reader();

@@ -1,4 +1,5 @@
 #include "platform/gl_display.h"
+#include "platform/own_display.h"
 
 #include <ClanLib/core.h>
 
@@ -12,14 +13,6 @@ namespace
 	// The SDK asks for RGBA with at least 4 bits of red, green and blue; GLX gives RGBA only on
 	// true-colour and direct-colour visuals.
 	const int min_bits_a_colour = 4;
-
-	enum class gl_support
-	{
-		no_display,
-		no_glx,
-		no_visual,
-		possible,
-	};
 
 	int bits_in(unsigned long mask)
 	{
@@ -46,36 +39,20 @@ namespace
 		}
 		return found;
 	}
-
-	// On a connection of its own: the SDK opens its connection only inside the window's creation.
-	gl_support probe_gl_support()
-	{
-		Display *display = XOpenDisplay(nullptr);
-		if (!display)
-			return gl_support::no_display;
-		int opcode = 0, event_base = 0, error_base = 0;
-		gl_support support = gl_support::possible;
-		if (!XQueryExtension(display, "GLX", &opcode, &event_base, &error_base))
-			support = gl_support::no_glx;
-		else if (!has_rgba_visual(display))
-			support = gl_support::no_visual;
-		XCloseDisplay(display);
-		return support;
-	}
 }
 
+// On a connection of its own: the SDK opens its connection only inside the window's creation.
 void check_gl_display()
 {
-	switch (probe_gl_support())
-	{
-	case gl_support::no_glx:
+	own_display connection;
+	Display *display = connection.display;
+	if (!display)
+		return;
+	int opcode = 0, event_base = 0, error_base = 0;
+	if (!XQueryExtension(display, "GLX", &opcode, &event_base, &error_base))
 		throw CL_Error("The X display has no OpenGL (its server lacks the GLX extension), "
 			"so the game's window cannot be made.");
-	case gl_support::no_visual:
+	if (!has_rgba_visual(display))
 		throw CL_Error("The X display's screen has no true-colour visual of at least 4 bits a colour "
 			"for OpenGL, so the game's window cannot be made.");
-	case gl_support::no_display:
-	case gl_support::possible:
-		break;
-	}
 }

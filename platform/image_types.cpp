@@ -1,5 +1,9 @@
 #include "platform/image_types.h"
 #include "platform/input_source_bytes.h"
+#include "platform/jpeg_reader.h"
+#include "platform/png_reader.h"
+#include "platform/refused_image_types.h"
+#include "platform/targa_reader.h"
 
 #include <ClanLib/Display/Providers/provider_type.h>
 
@@ -39,6 +43,14 @@ std::map<std::string, std::unique_ptr<Image_Type>> &registered_types()
 }
 
 } // namespace
+
+void install_safe_image_readers()
+{
+	install_safe_png_reader();
+	install_safe_jpeg_reader();
+	install_safe_targa_reader();
+	install_refused_image_types();
+}
 
 void register_image_type(std::initializer_list<const char *> extensions, const Image_Read &read,
 	const Image_Write &write)

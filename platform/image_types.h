@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+// Installs all of them: the PNG, JPEG and Targa readers and the refusals of BMP and PCX. Call it
+// once, after CL_SetupDisplay has registered the SDK's own.
+void install_safe_image_readers();
+
 using Image_Read = std::function<CL_PixelBuffer(const std::string &filename, CL_InputSourceProvider *provider)>;
 using Image_Write =
 	std::function<void(CL_PixelBuffer buffer, const std::string &filename, CL_OutputSourceProvider *provider)>;

@@ -1,4 +1,5 @@
 #include "platform/native_window.h"
+#include "platform/own_display.h"
 
 #include <ClanLib/display.h>
 #include <ClanLib/gl.h>
@@ -10,14 +11,6 @@
 
 namespace
 {
-	// The moves open a connection of their own: cheap, and usable whether or not the SDK's
-	// context is current on the calling thread.
-	struct own_display
-	{
-		Display *const display = XOpenDisplay(nullptr);
-		~own_display() { if (display) XCloseDisplay(display); }
-	};
-
 	int ignore_x_error(Display *, XErrorEvent *)
 	{
 		return 0;

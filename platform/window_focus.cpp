@@ -1,4 +1,5 @@
 #include "platform/window_focus.h"
+#include "platform/own_display.h"
 
 #include <X11/Xlib.h>
 
@@ -50,10 +51,11 @@ void follow_window_focus(CL_DisplayWindow &window, unsigned long native)
 	// The SDK's connection is not reachable: ask on one of our own. Without one, or without the
 	// native window, keep the SDK's belief.
 	focused = window.has_focus();
-	if (Display *display = native ? XOpenDisplay(nullptr) : nullptr)
+	if (native)
 	{
-		focused = focus_is_in(display, native);
-		XCloseDisplay(display);
+		own_display connection;
+		if (connection.display)
+			focused = focus_is_in(connection.display, native);
 	}
 	focus_slots.connect(window.sig_got_focus(), &on_got_focus);
 	focus_slots.connect(window.sig_lost_focus(), &on_lost_focus);

@@ -25,7 +25,6 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <future>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -134,6 +133,13 @@ namespace
 		XSync(display, False);
 		XSetErrorHandler(previous);
 		return exists && attributes.map_state == IsViewable;
+	}
+
+	// A black top-level window of the test's own, not yet mapped.
+	Window make_black_window(Display *display, int x, int y, int width, int height)
+	{
+		return XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, width, height, 0,
+			BlackPixel(display, DefaultScreen(display)), BlackPixel(display, DefaultScreen(display)));
 	}
 
 	bool wait_until(const std::function<bool()> &condition, clock_type::duration timeout)
@@ -494,13 +500,6 @@ protected:
 		own = titled.front();
 	}
 
-	Window make_window(int x, int y, int width, int height)
-	{
-		Display *d = *display;
-		return XCreateSimpleWindow(d, DefaultRootWindow(d), x, y, width, height, 0,
-			BlackPixel(d, DefaultScreen(d)), BlackPixel(d, DefaultScreen(d)));
-	}
-
 	std::unique_ptr<x_connection> display;
 	Window own = None;
 };
@@ -513,7 +512,7 @@ TEST_F(sdk_window_search_test, finds_its_own_window_under_others_of_the_same_tit
 	std::vector<Window> look_alikes;
 	for (int i = 0; i < 2; ++i)
 	{
-		const Window look_alike = make_window(0, 0, window_width, window_height);
+		const Window look_alike = make_black_window(d, 0, 0, window_width, window_height);
 		XStoreName(d, look_alike, window_title);
 		XMapRaised(d, look_alike);
 		look_alikes.push_back(look_alike);
@@ -536,7 +535,7 @@ TEST_F(sdk_window_search_test, finds_its_window_inside_a_window_manager_frame)
 	ASSERT_TRUE(before);
 
 	const int border = 10;
-	const Window frame = make_window(before->x, before->y, window_width + 2 * border, window_height + 2 * border);
+	const Window frame = make_black_window(d, before->x, before->y, window_width + 2 * border, window_height + 2 * border);
 	XMapWindow(d, frame);
 	XReparentWindow(d, own, frame, border, border);
 	XSync(d, False);
@@ -581,18 +580,15 @@ protected:
 		XSync(*display, False);
 	}
 
-	// A mapped window under `parent` (the root when 0), titled when `title` is not empty.
-	Window make_window(const std::string &title, int width = 200, int height = 100, Window parent = 0)
+	// A mapped, titled top-level window, destroyed when the test ends.
+	Window make_window(const std::string &title, int width, int height)
 	{
 		Display *d = *display;
-		const Window window = XCreateSimpleWindow(d, parent ? parent : DefaultRootWindow(d),
-			0, 0, width, height, 0, BlackPixel(d, DefaultScreen(d)), BlackPixel(d, DefaultScreen(d)));
-		if (!title.empty())
-			XStoreName(d, window, title.c_str());
+		const Window window = make_black_window(d, 0, 0, width, height);
+		XStoreName(d, window, title.c_str());
 		XMapWindow(d, window);
 		XSync(d, False);
-		if (!parent)
-			made.push_back(window);
+		made.push_back(window);
 		return window;
 	}
 

@@ -28,10 +28,6 @@ protected:
 		EXPECT_TRUE(png_image_write_to_file(&image, path_of(name).c_str(), 0, pixels.data(), 0, nullptr)) << image.message;
 		return name;
 	}
-	CL_PixelBuffer load(const std::string &name)
-	{
-		return load_image(name);
-	}
 };
 
 struct Layout
@@ -47,7 +43,7 @@ class Png_Reader_Layouts : public Png_Reader, public ::testing::WithParamInterfa
 TEST_P(Png_Reader_Layouts, decodes_to_rgba)
 {
 	const Layout &layout = GetParam();
-	CL_PixelBuffer image = load(write_png("image.png", layout.format, 2, 1, layout.pixels));
+	CL_PixelBuffer image = load_image(write_png("image.png", layout.format, 2, 1, layout.pixels));
 	ASSERT_EQ(image.get_width(), 2);
 	ASSERT_EQ(image.get_height(), 1);
 	image.lock();
@@ -80,15 +76,8 @@ TEST_P(Png_Reader_Damage, reports_a_damaged_image_as_an_error)
 	write_png("good.png", PNG_FORMAT_RGBA, 64, 64, pixels);
 	write_bytes("bad.png", GetParam().spoil(bytes_of("good.png")));
 
-	try
-	{
-		load("bad.png");
-		FAIL() << "a damaged image loaded";
-	}
-	catch (const CL_Error &error)
-	{
-		EXPECT_EQ(error.message.rfind("Could not read the image 'bad.png': ", 0), 0u) << error.message;
-	}
+	const std::string message = refusal([&] { load_image("bad.png"); });
+	EXPECT_EQ(message.rfind("Could not read the image 'bad.png': ", 0), 0u) << message;
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, Png_Reader_Damage, ::testing::Values(
@@ -114,7 +103,7 @@ class Png_Reader_Sizes : public Png_Reader, public ::testing::WithParamInterface
 TEST_P(Png_Reader_Sizes, refuses_an_image_over_the_size_limit)
 {
 	const Image_Size &size = GetParam();
-	EXPECT_EQ(refusal([&] { load(write_bytes("huge.png", png_header_only(size.width, size.height))); }),
+	EXPECT_EQ(refusal([&] { load_image(write_bytes("huge.png", png_header_only(size.width, size.height))); }),
 		"Could not read the image 'huge.png': it is more than 8192 pixels wide or high");
 }
 
@@ -131,7 +120,7 @@ TEST_F(Png_Reader, reads_images_at_the_size_limit)
 	{
 		std::vector<unsigned char> pixels(size_t(size.width) * size.height * 4, 0x80);
 		pixels[pixels.size() - 4] = 0x11; // the last pixel's red: the last row was read
-		CL_PixelBuffer image = load(write_png("edge.png", PNG_FORMAT_RGBA, size.width, size.height, pixels));
+		CL_PixelBuffer image = load_image(write_png("edge.png", PNG_FORMAT_RGBA, size.width, size.height, pixels));
 		EXPECT_EQ(image.get_width(), int(size.width)) << size.name;
 		EXPECT_EQ(image.get_height(), int(size.height)) << size.name;
 		EXPECT_EQ(image.get_pixel(size.width - 1, size.height - 1).get_red(), 0x11) << size.name;

@@ -3,10 +3,7 @@
 // with the game's own readers installed over the SDK's. Reading needs the display and sound
 // modules' readers but no window and no sound device.
 
-#include "platform/jpeg_reader.h"
-#include "platform/png_reader.h"
-#include "platform/refused_image_types.h"
-#include "platform/targa_reader.h"
+#include "platform/image_types.h"
 #include "platform/wav_reader.h"
 
 #include <ClanLib/core.h>
@@ -32,10 +29,7 @@ protected:
 		setup_core = new CL_SetupCore;
 		setup_display = new CL_SetupDisplay;
 		setup_sound = new CL_SetupSound;
-		install_safe_png_reader();
-		install_safe_jpeg_reader();
-		install_safe_targa_reader();
-		install_refused_image_types();
+		install_safe_image_readers();
 		install_safe_wav_reader();
 	}
 	static void TearDownTestSuite()
